@@ -1,0 +1,43 @@
+# Front door of the build. `make run` opens the app, `make test` builds and runs every test.
+BUILD_TYPE ?= RelWithDebInfo
+SANITIZE ?= 0
+WERROR ?= 0
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+ifeq ($(SANITIZE),1)
+BUILD_DIR ?= build-sanitize
+else
+BUILD_DIR ?= build
+endif
+
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR)
+
+.PHONY: all deps configure build test run bench clean check-scenes
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure:
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: deps build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+run: deps build
+	@$(BUILD_DIR)/alienlab $(ARGS)
+
+check-scenes: build
+	@$(BUILD_DIR)/alienlab --check-scenes
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DALIEN_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target alienlab_bench
+	@build-bench/bench/alienlab_bench
+
+clean:
+	@rm -rf build build-sanitize build-bench

@@ -1,0 +1,38 @@
+#include "platform/core/handle.h"
+
+#include "platform/core/assert.h"
+
+namespace al {
+
+Handle HandleTable::add(Object* obj) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index].object = obj;
+  return {index, slots_[index].generation};
+}
+
+void HandleTable::remove(Handle h) {
+  AL_ASSERT(get(h) != nullptr, "removing a handle that is not live");
+  Slot& s = slots_[h.index];
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  free_.push_back(h.index);
+}
+
+void HandleTable::clear() {
+  slots_.clear();
+  free_.clear();
+}
+
+HandleTable& handles() {
+  static HandleTable table;
+  return table;
+}
+
+}  // namespace al

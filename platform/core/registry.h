@@ -1,0 +1,571 @@
+#pragma once
+// The class registry: for every component class its name, base, factory, copier, fields
+// and callable methods. It serves the scene loader, UI bindings, animation events, delayed
+// calls by method name, sequences started by name, and the headless runner's print/call.
+//
+// A component class declares itself with AL_COMPONENT(Class, Base) in its body and
+// registers its members next to its definition:
+//
+//   AL_REGISTER(TitleView) {
+//     r.field("dialTransform", &TitleView::dialTransform);
+//     r.method("RemoveScene", &TitleView::RemoveScene);
+//     r.sequence("DialTurn", &TitleView::DialTurn);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/value.h"
+
+namespace al {
+
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, int64_t>> values;
+  bool lookup(const std::string& n, int64_t& out) const {
+    for (auto& [k, v] : values)
+      if (k == n) return out = v, true;
+    return false;
+  }
+};
+
+struct StructInfo;
+
+// What a field or parameter holds; the scene loader converts JSON by it.
+struct TypeDesc {
+  enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, List, Struct, Any };
+  Kind kind = Kind::Any;
+  const ClassInfo* refClass = nullptr;  // ComponentRef
+  const EnumInfo* enumInfo = nullptr;
+  const StructInfo* structInfo = nullptr;
+  std::shared_ptr<TypeDesc> element;  // List
+  std::string describe() const;
+};
+
+template <class T, class = void>
+struct ValueTraits;  // desc(), to(const T&), from(const Value&, T&, std::string& error)
+
+struct FieldInfo {
+  std::string name;
+  TypeDesc type;
+  std::function<Value(const void*)> get;
+  std::function<bool(void*, const Value&, std::string&)> set;
+  // Rewrites every reference held in the field (Instantiate remaps references into the copy).
+  std::function<void(void*, const std::function<Handle(Handle)>&)> remap;
+};
+
+struct StructInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  const FieldInfo* findField(const std::string& n) const {
+    for (auto& f : fields)
+      if (f.name == n) return &f;
+    return nullptr;
+  }
+};
+
+struct MethodInfo {
+  std::string name;
+  std::vector<TypeDesc> params;
+  std::function<Value(Component*, const std::vector<Value>&)> invoke;
+  bool isSequence = false;
+};
+
+class ClassInfo {
+ public:
+  ClassInfo(std::string name, const ClassInfo* base) : name_(std::move(name)), base_(base) {}
+
+  const std::string& name() const { return name_; }
+  const ClassInfo* base() const { return base_; }
+  bool isA(const ClassInfo* other) const {
+    for (const ClassInfo* c = this; c; c = c->base_)
+      if (c == other) return true;
+    return false;
+  }
+  bool instantiable() const { return static_cast<bool>(factory); }
+
+  const FieldInfo* findField(const std::string& n) const;
+  // Overloads under the name, the class's own first, then its bases'.
+  std::vector<const MethodInfo*> findMethods(const std::string& n) const;
+  void allFields(std::vector<const FieldInfo*>& out) const;
+
+  std::function<std::unique_ptr<Component>()> factory;
+  std::function<std::unique_ptr<Component>(const Component&)> copier;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+ private:
+  std::string name_;
+  const ClassInfo* base_;
+};
+
+class Registry {
+ public:
+  static Registry& get();
+  void add(ClassInfo* cls);
+  const ClassInfo* find(const std::string& name) const;
+  const std::map<std::string, ClassInfo*>& classes() const { return classes_; }
+  void addEnum(const EnumInfo* e) { enums_[e->name] = e; }
+
+ private:
+  std::map<std::string, ClassInfo*> classes_;
+  std::map<std::string, const EnumInfo*> enums_;
+};
+
+// Picks the overload whose parameters fit the arguments and calls it. A text argument
+// fits a text parameter, an integer an integer (or a number), and so on.
+// Returns false when no method of that name fits.
+bool InvokeMethod(Component* target, const std::string& method, const std::vector<Value>& args,
+                  Value* result = nullptr);
+bool ArgumentsFit(const MethodInfo& m, const std::vector<Value>& args, int* score);
+
+// ----- value conversions --------------------------------------------------------------
+
+namespace detail {
+bool ConvertNumber(const Value& v, double& out);
+}
+
+template <>
+struct ValueTraits<bool> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Bool}; }
+  static Value to(bool b) { return Value::boolean(b); }
+  static bool from(const Value& v, bool& out, std::string& err) {
+    if (v.kind() == Value::Kind::Bool) return out = v.asBool(), true;
+    if (v.kind() == Value::Kind::Int) return out = v.asInt() != 0, true;
+    err = "expected a boolean, found " + v.kindName();
+    return false;
+  }
+};
+
+template <class T>
+struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Int}; }
+  static Value to(T i) { return Value::integer(static_cast<int64_t>(i)); }
+  static bool from(const Value& v, T& out, std::string& err) {
+    if (v.kind() == Value::Kind::Int || v.kind() == Value::Kind::Enum) return out = static_cast<T>(v.asInt()), true;
+    if (v.kind() == Value::Kind::Bool) return out = v.asBool() ? 1 : 0, true;
+    err = "expected an integer, found " + v.kindName();
+    return false;
+  }
+};
+
+template <class T>
+struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Float}; }
+  static Value to(T d) { return Value::number(d, std::is_same_v<T, float>); }
+  static bool from(const Value& v, T& out, std::string& err) {
+    double d;
+    if (!detail::ConvertNumber(v, d)) {
+      err = "expected a number, found " + v.kindName();
+      return false;
+    }
+    out = static_cast<T>(d);
+    return true;
+  }
+};
+
+template <>
+struct ValueTraits<std::string> {
+  static TypeDesc desc() { return {TypeDesc::Kind::String}; }
+  static Value to(const std::string& s) { return Value::text(s); }
+  static bool from(const Value& v, std::string& out, std::string& err) {
+    if (v.kind() == Value::Kind::String) return out = v.asText(), true;
+    err = "expected a text, found " + v.kindName();
+    return false;
+  }
+};
+
+template <>
+struct ValueTraits<Vec2> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Vec2}; }
+  static Value to(Vec2 v) { return Value::vec2(v); }
+  static bool from(const Value& v, Vec2& out, std::string& err) {
+    if (v.kind() == Value::Kind::Vec2 || v.kind() == Value::Kind::Vec3) return out = v.asVec2(), true;
+    err = "expected a 2-vector, found " + v.kindName();
+    return false;
+  }
+};
+
+template <>
+struct ValueTraits<Vec3> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Vec3}; }
+  static Value to(Vec3 v) { return Value::vec3(v); }
+  static bool from(const Value& v, Vec3& out, std::string& err) {
+    if (v.kind() == Value::Kind::Vec2 || v.kind() == Value::Kind::Vec3) return out = v.asVec3(), true;
+    err = "expected a 3-vector, found " + v.kindName();
+    return false;
+  }
+};
+
+template <>
+struct ValueTraits<Color> {
+  static TypeDesc desc() { return {TypeDesc::Kind::Color}; }
+  static Value to(Color c) { return Value::color(c); }
+  static bool from(const Value& v, Color& out, std::string& err) {
+    if (v.kind() == Value::Kind::Color) return out = v.asColor(), true;
+    if (v.kind() == Value::Kind::Vec3) {
+      Vec3 x = v.asVec3();
+      out = Color(x.x, x.y, x.z, 1);
+      return true;
+    }
+    err = "expected a colour, found " + v.kindName();
+    return false;
+  }
+};
+
+// Enumerations declare their names with AL_ENUM.
+template <class E>
+struct EnumTraits;
+
+template <class E>
+struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static TypeDesc desc() {
+    TypeDesc d{TypeDesc::Kind::Enum};
+    d.enumInfo = &EnumTraits<E>::info();
+    return d;
+  }
+  static Value to(E e) { return Value::enumeration(&EnumTraits<E>::info(), static_cast<int64_t>(e)); }
+  static bool from(const Value& v, E& out, std::string& err) {
+    const EnumInfo& info = EnumTraits<E>::info();
+    if (v.kind() == Value::Kind::Enum || v.kind() == Value::Kind::Int) return out = static_cast<E>(v.asInt()), true;
+    if (v.kind() == Value::Kind::String) {
+      int64_t n;
+      if (info.lookup(v.asText(), n)) return out = static_cast<E>(n), true;
+      err = "\"" + v.asText() + "\" is not a value of " + info.name;
+      return false;
+    }
+    err = "expected a value of " + info.name + ", found " + v.kindName();
+    return false;
+  }
+};
+
+namespace detail {
+bool RefFromValue(const Value& v, const ClassInfo* cls, Handle& out, std::string& err);
+}
+
+template <class T>
+struct ValueTraits<Ref<T>> {
+  static TypeDesc desc() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return {TypeDesc::Kind::ObjectRef};
+    } else {
+      TypeDesc d{TypeDesc::Kind::ComponentRef};
+      d.refClass = T::StaticClass();
+      return d;
+    }
+  }
+  static Value to(const Ref<T>& r) { return Value::ref(r.handle()); }
+  static bool from(const Value& v, Ref<T>& out, std::string& err) {
+    Handle h;
+    const ClassInfo* cls = nullptr;
+    if constexpr (!std::is_same_v<T, GameObject>) cls = T::StaticClass();
+    if (!detail::RefFromValue(v, cls, h, err)) return false;
+    out = Ref<T>::fromHandle(h);
+    return true;
+  }
+  static void remap(Ref<T>& r, const std::function<Handle(Handle)>& f) { r = Ref<T>::fromHandle(f(r.handle())); }
+};
+
+template <class T>
+struct ValueTraits<T*> {  // plain pointers pass as references (method arguments only)
+  static TypeDesc desc() { return ValueTraits<Ref<T>>::desc(); }
+  static Value to(T* p) { return Value::ref(p && p->alive() ? p->handle() : Handle{}); }
+  static bool from(const Value& v, T*& out, std::string& err) {
+    Ref<T> r;
+    if (!ValueTraits<Ref<T>>::from(v, r, err)) return false;
+    out = r.get();
+    return true;
+  }
+};
+
+template <class T>
+struct ValueTraits<std::vector<T>> {
+  static TypeDesc desc() {
+    TypeDesc d{TypeDesc::Kind::List};
+    d.element = std::make_shared<TypeDesc>(ValueTraits<T>::desc());
+    return d;
+  }
+  static Value to(const std::vector<T>& v) {
+    std::vector<Value> items;
+    items.reserve(v.size());
+    for (const T& x : v) items.push_back(ValueTraits<T>::to(x));
+    return Value::list(std::move(items));
+  }
+  static bool from(const Value& v, std::vector<T>& out, std::string& err) {
+    if (v.kind() != Value::Kind::List) {
+      err = "expected a list, found " + v.kindName();
+      return false;
+    }
+    std::vector<T> tmp(v.items().size());
+    for (size_t i = 0; i < tmp.size(); ++i) {
+      T x{};
+      if (!ValueTraits<T>::from(v.items()[i], x, err)) {
+        err = "item " + std::to_string(i) + ": " + err;
+        return false;
+      }
+      tmp[i] = std::move(x);
+    }
+    out = std::move(tmp);
+    return true;
+  }
+  static void remap(std::vector<T>& v, const std::function<Handle(Handle)>& f) {
+    if constexpr (requires(T& x) { ValueTraits<T>::remap(x, f); })
+      for (T& x : v) ValueTraits<T>::remap(x, f);
+  }
+};
+
+template <class T>
+struct StructTraits;  // info(): a StructInfo registered with AL_STRUCT
+
+template <class T>
+struct ValueTraits<T, std::enable_if_t<std::is_class_v<T> && requires { StructTraits<T>::info(); }>> {
+  static TypeDesc desc() {
+    TypeDesc d{TypeDesc::Kind::Struct};
+    d.structInfo = &StructTraits<T>::info();
+    return d;
+  }
+  static Value to(const T& x) {
+    const StructInfo& si = StructTraits<T>::info();
+    std::vector<std::string> keys;
+    std::vector<Value> vals;
+    for (auto& f : si.fields) {
+      keys.push_back(f.name);
+      vals.push_back(f.get(&x));
+    }
+    return Value::map(std::move(keys), std::move(vals));
+  }
+  static bool from(const Value& v, T& out, std::string& err) {
+    const StructInfo& si = StructTraits<T>::info();
+    if (v.kind() != Value::Kind::Map) {
+      err = "expected an object (" + si.name + "), found " + v.kindName();
+      return false;
+    }
+    T tmp = out;
+    for (size_t i = 0; i < v.keys().size(); ++i) {
+      const FieldInfo* f = si.findField(v.keys()[i]);
+      if (!f) {
+        err = "unknown field \"" + v.keys()[i] + "\" of " + si.name;
+        return false;
+      }
+      if (!f->set(&tmp, v.items()[i], err)) {
+        err = v.keys()[i] + ": " + err;
+        return false;
+      }
+    }
+    out = std::move(tmp);
+    return true;
+  }
+  static void remap(T& x, const std::function<Handle(Handle)>& fn) {
+    for (auto& f : StructTraits<T>::info().fields)
+      if (f.remap) f.remap(&x, fn);
+  }
+};
+
+template <class T>
+concept HasValueTraits = requires(const T& x, T& y, std::string& e, const Value& v) {
+  ValueTraits<T>::desc();
+  ValueTraits<T>::to(x);
+  ValueTraits<T>::from(v, y, e);
+};
+
+template <class Owner, class F>
+FieldInfo MakeField(const std::string& name, F Owner::*member) {
+  static_assert(HasValueTraits<F>, "field type has no ValueTraits");
+  FieldInfo fi;
+  fi.name = name;
+  fi.type = ValueTraits<F>::desc();
+  fi.get = [member](const void* o) { return ValueTraits<F>::to(static_cast<const Owner*>(o)->*member); };
+  fi.set = [member](void* o, const Value& v, std::string& err) {
+    return ValueTraits<F>::from(v, static_cast<Owner*>(o)->*member, err);
+  };
+  if constexpr (requires(F& x, const std::function<Handle(Handle)>& f) { ValueTraits<F>::remap(x, f); })
+    fi.remap = [member](void* o, const std::function<Handle(Handle)>& f) {
+      ValueTraits<F>::remap(static_cast<Owner*>(o)->*member, f);
+    };
+  return fi;
+}
+
+// ----- registration helpers -------------------------------------------------------------
+
+template <class C>
+class ClassRegistrar {
+ public:
+  explicit ClassRegistrar(ClassInfo* info) : info_(info) {}
+
+  template <class F>
+  ClassRegistrar& field(const std::string& name, F C::*member) {
+    info_->fields.push_back(MakeField<C, F>(name, member));
+    return *this;
+  }
+  // A read-only (or read-write) property through accessors.
+  template <class G>
+  ClassRegistrar& property(const std::string& name, G getter) {
+    using R = std::decay_t<std::invoke_result_t<G, const C&>>;
+    FieldInfo fi;
+    fi.name = name;
+    fi.type = ValueTraits<R>::desc();
+    fi.get = [getter](const void* o) { return ValueTraits<R>::to(getter(*static_cast<const C*>(o))); };
+    fi.set = [name](void*, const Value&, std::string& err) {
+      err = "\"" + name + "\" cannot be set";
+      return false;
+    };
+    info_->fields.push_back(std::move(fi));
+    return *this;
+  }
+  template <class G, class S>
+  ClassRegistrar& property(const std::string& name, G getter, S setter) {
+    using R = std::decay_t<std::invoke_result_t<G, const C&>>;
+    FieldInfo fi;
+    fi.name = name;
+    fi.type = ValueTraits<R>::desc();
+    fi.get = [getter](const void* o) { return ValueTraits<R>::to(getter(*static_cast<const C*>(o))); };
+    fi.set = [setter](void* o, const Value& v, std::string& err) {
+      R x{};
+      if (!ValueTraits<R>::from(v, x, err)) return false;
+      setter(*static_cast<C*>(o), x);
+      return true;
+    };
+    info_->fields.push_back(std::move(fi));
+    return *this;
+  }
+
+  template <class R, class... A>
+  ClassRegistrar& method(const std::string& name, R (C::*fn)(A...)) {
+    return add<R, A...>(name, [fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); });
+  }
+  template <class R, class... A>
+  ClassRegistrar& method(const std::string& name, R (C::*fn)(A...) const) {
+    return add<R, A...>(name, [fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); });
+  }
+  // A timed sequence that can be started by its name (a method returning Seq).
+  template <class... A>
+  ClassRegistrar& sequence(const std::string& name, Seq (C::*fn)(A...)) {
+    return method(name, fn);
+  }
+
+ private:
+  template <class R, class... A>
+  ClassRegistrar& add(const std::string& name, std::function<R(C*, A...)> fn) {
+    MethodInfo m;
+    m.name = name;
+    (m.params.push_back(ValueTraits<std::decay_t<A>>::desc()), ...);
+    m.isSequence = std::is_same_v<R, Seq>;
+    m.invoke = [fn, name](Component* self, const std::vector<Value>& args) -> Value {
+      return callWith<R, A...>(static_cast<C*>(self), fn, name, args, std::index_sequence_for<A...>{});
+    };
+    info_->methods.push_back(std::move(m));
+    return *this;
+  }
+  template <class R, class... A, size_t... I>
+  static Value callWith(C* self, const std::function<R(C*, A...)>& fn, const std::string& name,
+                        const std::vector<Value>& args, std::index_sequence<I...>) {
+    std::tuple<std::decay_t<A>...> converted;
+    std::string err;
+    bool ok = true;
+    ((ok = ok && I < args.size() && ValueTraits<std::decay_t<A>>::from(args[I], std::get<I>(converted), err)), ...);
+    if (!ok) return {};
+    if constexpr (std::is_same_v<R, void>) {
+      fn(self, std::get<I>(converted)...);
+      return {};
+    } else if constexpr (std::is_same_v<R, Seq>) {
+      StartSequence(self, fn(self, std::get<I>(converted)...), name);
+      return {};
+    } else {
+      return ValueTraits<std::decay_t<R>>::to(fn(self, std::get<I>(converted)...));
+    }
+  }
+  static void StartSequence(Component* owner, Seq s, const std::string& name);
+
+  ClassInfo* info_;
+};
+
+void StartSequenceOn(Component* owner, Seq s, const std::string& name);
+template <class C>
+void ClassRegistrar<C>::StartSequence(Component* owner, Seq s, const std::string& name) {
+  StartSequenceOn(owner, std::move(s), name);
+}
+
+template <class S>
+class StructRegistrar {
+ public:
+  explicit StructRegistrar(StructInfo* info) : info_(info) {}
+  template <class F>
+  StructRegistrar& field(const std::string& name, F S::*member) {
+    info_->fields.push_back(MakeField<S, F>(name, member));
+    return *this;
+  }
+
+ private:
+  StructInfo* info_;
+};
+
+}  // namespace al
+
+// Inside a component class body: its class info, its base, and its copier.
+#define AL_COMPONENT(Class, Base)                                   \
+ public:                                                            \
+  using Super = Base;                                               \
+  static const ::al::ClassInfo* StaticClass();                      \
+  const ::al::ClassInfo* classInfo() const override { return StaticClass(); } \
+                                                                    \
+ private:
+
+// An abstract base that scene files cannot create but whose members are registered.
+#define AL_REGISTER_IMPL(Class, Instantiable)                                               \
+  static void al_register_##Class(::al::ClassRegistrar<Class>& r);                         \
+  const ::al::ClassInfo* Class::StaticClass() {                                            \
+    static ::al::ClassInfo* info = [] {                                                    \
+      auto* ci = new ::al::ClassInfo(#Class, Class::Super::StaticClass());                 \
+      if constexpr (Instantiable) {                                                        \
+        ci->factory = [] { return std::unique_ptr<::al::Component>(new Class()); };        \
+        ci->copier = [](const ::al::Component& c) {                                        \
+          return std::unique_ptr<::al::Component>(new Class(static_cast<const Class&>(c))); \
+        };                                                                                 \
+      }                                                                                    \
+      ::al::Registry::get().add(ci);                                                       \
+      ::al::ClassRegistrar<Class> reg(ci);                                                 \
+      al_register_##Class(reg);                                                            \
+      return ci;                                                                           \
+    }();                                                                                   \
+    return info;                                                                           \
+  }                                                                                        \
+  static const ::al::ClassInfo* al_registered_##Class = Class::StaticClass();              \
+  static void al_register_##Class([[maybe_unused]] ::al::ClassRegistrar<Class>& r)
+
+#define AL_REGISTER(Class) AL_REGISTER_IMPL(Class, true)
+#define AL_REGISTER_ABSTRACT(Class) AL_REGISTER_IMPL(Class, false)
+
+// Names of an enumeration's values: AL_ENUM(Scenes, {"Splash", 0}, {"Title", 1}, ...)
+#define AL_ENUM(Enum, ...)                                          \
+  template <>                                                       \
+  struct al::EnumTraits<Enum> {                                     \
+    static const ::al::EnumInfo& info() {                           \
+      static ::al::EnumInfo i{#Enum, {__VA_ARGS__}};                \
+      return i;                                                     \
+    }                                                               \
+  };
+
+// A plain struct whose fields scene files set: declare with AL_STRUCT_DECL(S) after the
+// struct (in its header) and define with AL_STRUCT(S) { r.field(...); } in a source file.
+#define AL_STRUCT_DECL(S)                  \
+  template <>                              \
+  struct al::StructTraits<S> {             \
+    static const ::al::StructInfo& info(); \
+  };
+#define AL_STRUCT(S)                                                   \
+  static void al_struct_##S(::al::StructRegistrar<S>& r);             \
+  const ::al::StructInfo& al::StructTraits<S>::info() {                \
+    static ::al::StructInfo* i = [] {                                  \
+      auto* si = new ::al::StructInfo{#S, {}};                         \
+      ::al::StructRegistrar<S> reg(si);                                \
+      al_struct_##S(reg);                                              \
+      return si;                                                       \
+    }();                                                               \
+    return *i;                                                         \
+  }                                                                    \
+  static void al_struct_##S([[maybe_unused]] ::al::StructRegistrar<S>& r)

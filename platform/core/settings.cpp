@@ -1,0 +1,69 @@
+#include "platform/core/settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace al {
+
+namespace {
+// Only values that are not secret have a built-in default.
+const std::map<std::string, std::string>& Defaults() {
+  static const std::map<std::string, std::string> d = {
+      {"ContactAddress", "lab@alienlab.example"},
+      {"HomePageUrl", "https://alienlab.example/"},
+      {"DonationProductId", "alienlab.donation"},
+      {"DonationProductIdApple", "alienlab.donation.ios"},
+      {"DonationProductIdGoogle", "alienlab.donation.android"},
+  };
+  return d;
+}
+}  // namespace
+
+std::map<std::string, std::string>& Settings::values() {
+  static std::map<std::string, std::string> v = Defaults();
+  return v;
+}
+
+void Settings::Reset() { values() = Defaults(); }
+
+bool Settings::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read settings file \"" + path + "\"";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "settings file \"" + path + "\" is not a JSON object";
+    return false;
+  }
+  std::map<std::string, std::string> loaded = values();
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "comment") continue;
+    if (!it.value().is_string()) {
+      error = "settings file \"" + path + "\": \"" + it.key() + "\" must be a text";
+      return false;
+    }
+    loaded[it.key()] = it.value().get<std::string>();
+  }
+  values() = std::move(loaded);
+  return true;
+}
+
+std::optional<std::string> Settings::Get(const std::string& key) {
+  auto it = values().find(key);
+  if (it == values().end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Settings::GetOr(const std::string& key, const std::string& fallback) {
+  auto v = Get(key);
+  return v ? *v : fallback;
+}
+
+void Settings::Set(const std::string& key, const std::string& value) { values()[key] = value; }
+
+}  // namespace al
