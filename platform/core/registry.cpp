@@ -47,7 +47,7 @@ std::string TypeDesc::describe() const {
     case Kind::Color: return "colour";
     case Kind::Enum: return enumInfo ? enumInfo->name : "enum";
     case Kind::ObjectRef: return "object";
-    case Kind::ComponentRef: return refClass ? refClass->name() : "component";
+    case Kind::ComponentRef: return refClass() ? refClass()->name() : "component";
     case Kind::List: return "list of " + (element ? element->describe() : std::string("?"));
     case Kind::Struct: return structInfo ? structInfo->name : "struct";
     case Kind::Any: return "any";

@@ -39,8 +39,11 @@ struct StructInfo;
 // What a field or parameter holds; the scene loader converts JSON by it.
 struct TypeDesc {
   enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, List, Struct, Any };
+  TypeDesc(Kind k = Kind::Any) : kind(k) {}
   Kind kind = Kind::Any;
-  const ClassInfo* refClass = nullptr;  // ComponentRef
+  // ComponentRef: the class, resolved on use (a class may hold references to itself).
+  const ClassInfo* (*refClassFn)() = nullptr;
+  const ClassInfo* refClass() const { return refClassFn ? refClassFn() : nullptr; }
   const EnumInfo* enumInfo = nullptr;
   const StructInfo* structInfo = nullptr;
   std::shared_ptr<TypeDesc> element;  // List
@@ -255,7 +258,7 @@ struct ValueTraits<Ref<T>> {
       return {TypeDesc::Kind::ObjectRef};
     } else {
       TypeDesc d{TypeDesc::Kind::ComponentRef};
-      d.refClass = T::StaticClass();
+      d.refClassFn = &T::StaticClass;
       return d;
     }
   }
@@ -436,11 +439,11 @@ class ClassRegistrar {
 
   template <class R, class... A>
   ClassRegistrar& method(const std::string& name, R (C::*fn)(A...)) {
-    return add<R, A...>(name, [fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); });
+    return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
   }
   template <class R, class... A>
   ClassRegistrar& method(const std::string& name, R (C::*fn)(A...) const) {
-    return add<R, A...>(name, [fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); });
+    return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
   }
   // A timed sequence that can be started by its name (a method returning Seq).
   template <class... A>

@@ -160,14 +160,14 @@ bool SceneBuilder::toValue(const json& j, const TypeDesc& type, GameObject* self
         return false;
       }
       if (type.kind == K::ObjectRef && !j.contains("component")) return out = Value::ref(target->handle()), true;
-      const ClassInfo* cls = type.refClass;
+      const ClassInfo* cls = type.refClass();
       if (j.contains("component")) {
         if (!j["component"].is_string() || !(cls = Registry::get().find(j["component"].get<std::string>()))) {
           err = "unknown component class in reference to \"" + path + "\"";
           return false;
         }
-        if (type.refClass && !cls->isA(type.refClass)) {
-          err = cls->name() + " is not a " + type.refClass->name();
+        if (type.refClass() && !cls->isA(type.refClass())) {
+          err = cls->name() + " is not a " + type.refClass()->name();
           return false;
         }
       }

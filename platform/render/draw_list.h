@@ -1,0 +1,51 @@
+#pragma once
+// The draw list: everything one frame shows, in drawing order, in screen pixels (origin
+// at the top left, y down). The engine rebuilds it every frame into the same storage;
+// backends (SVG snapshot, SDL window, browser) only draw it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace al {
+
+struct DrawCommand {
+  enum class Kind : uint8_t { Rect, RoundedRect, Ellipse, Polygon, Mesh, Text };
+  Kind kind = Kind::Rect;
+  // Maps the shape's own space to screen pixels. Rect/RoundedRect/Ellipse/Text occupy the
+  // box [x, x + w] x [y, y + h] of that space (y up, as in the scene); polygons and meshes
+  // use their points in that space.
+  Mat2D transform;
+  float x = 0, y = 0, w = 0, h = 0;
+  float radius = 0;           // RoundedRect corner radius (shape space)
+  Color color;                // fill
+  Color stroke{0, 0, 0, 0};   // outline colour (alpha 0: none)
+  float strokeWidth = 0;
+  uint32_t first = 0;         // Polygon/Mesh: first point in DrawList::points
+  uint32_t count = 0;         //   number of points (Mesh: triangles * 3 through `indices`)
+  uint32_t firstIndex = 0;    // Mesh: first index in DrawList::indices
+  uint32_t text = 0;          // Text: index in DrawList::texts
+  float fontSize = 0;         // Text: size in shape space
+  uint8_t align = 0;          // Text: 0 left, 1 centre, 2 right (horizontal); vertical centred
+  uint32_t object = 0;        // instance id of the object that drew it (tests, screenshots)
+};
+
+struct DrawList {
+  std::vector<DrawCommand> commands;
+  std::vector<Vec2> points;
+  std::vector<uint32_t> indices;
+  std::vector<std::string> texts;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  Color clearColor{0, 0, 0, 1};
+
+  void clear() {
+    commands.clear();
+    points.clear();
+    indices.clear();
+    texts.clear();  // strings keep their capacity in the vector's slots only when reused
+  }
+};
+
+}  // namespace al
