@@ -16,9 +16,24 @@ Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+std::vector<std::pair<int, SystemFactory>>& Factories() {
+  static std::vector<std::pair<int, SystemFactory>> f;
+  return f;
+}
+}  // namespace
+
+bool RegisterSystem(int order, SystemFactory factory) {
+  Factories().push_back({order, factory});
+  return true;
+}
+
 Engine::Engine() {
   AL_ASSERT(g_current == nullptr, "only one engine exists at a time");
   g_current = this;
+  auto list = Factories();
+  std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [order, make] : list) systems_.push_back(make());
 }
 
 Engine::~Engine() {

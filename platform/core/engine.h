@@ -31,6 +31,14 @@ class EngineSystem {
   virtual void sceneUnloaded(Scene*) {}
 };
 
+// Engine modules register their systems once; every engine creates one of each, in
+// ascending order. AL_SYSTEM(PhysicsSystem, 100) in the module's source file.
+using SystemFactory = std::unique_ptr<EngineSystem> (*)();
+bool RegisterSystem(int order, SystemFactory factory);
+#define AL_SYSTEM(Type, order)                                      \
+  static const bool al_system_##Type = ::al::RegisterSystem(        \
+      order, []() -> std::unique_ptr<::al::EngineSystem> { return std::make_unique<Type>(); });
+
 // Reads a content file by its path relative to the content folder ("scenes/Title.json"):
 // its text, or false with a reason.
 using ContentReader = std::function<bool(const std::string& relPath, std::string& text, std::string& error)>;
