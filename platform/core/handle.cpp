@@ -26,8 +26,15 @@ void HandleTable::remove(Handle h) {
 }
 
 void HandleTable::clear() {
-  slots_.clear();
+  // Generations keep counting up, so a reference kept from before (a class-wide cache in a
+  // test that builds many engines) never matches a later object.
   free_.clear();
+  for (uint32_t i = static_cast<uint32_t>(slots_.size()); i-- > 0;) {
+    Slot& s = slots_[i];
+    s.object = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    free_.push_back(i);
+  }
 }
 
 HandleTable& handles() {

@@ -493,6 +493,18 @@ void ClassRegistrar<C>::StartSequence(Component* owner, Seq s, const std::string
   StartSequenceOn(owner, std::move(s), name);
 }
 
+namespace detail {
+// Components that cannot be copied (contexts owning their commands) are not copied by
+// Instantiate.
+template <class C>
+std::function<std::unique_ptr<Component>(const Component&)> MakeCopier() {
+  if constexpr (std::is_copy_constructible_v<C>)
+    return [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
+  else
+    return nullptr;
+}
+}  // namespace detail
+
 template <class S>
 class StructRegistrar {
  public:
@@ -526,9 +538,7 @@ class StructRegistrar {
       auto* ci = new ::al::ClassInfo(#Class, Class::Super::StaticClass());                 \
       if constexpr (Instantiable) {                                                        \
         ci->factory = [] { return std::unique_ptr<::al::Component>(new Class()); };        \
-        ci->copier = [](const ::al::Component& c) {                                        \
-          return std::unique_ptr<::al::Component>(new Class(static_cast<const Class&>(c))); \
-        };                                                                                 \
+        ci->copier = ::al::detail::MakeCopier<Class>();                                    \
       }                                                                                    \
       ::al::Registry::get().add(ci);                                                       \
       ::al::ClassRegistrar<Class> reg(ci);                                                 \

@@ -1,1 +1,276 @@
-// placeholder
+#include "platform/backends/headless/runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/backends/headless/host.h"
+#include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/script.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/registry.h"
+
+namespace al {
+
+namespace {
+
+SnapshotWriter g_snapshot = nullptr;
+constexpr double kEps = 1e-9;
+
+struct PendingPointer {
+  double time;       // delivered in the first frame whose time is at least this
+  int64_t frame;     // ... and not before this frame
+  PointerInput input;
+};
+
+struct ActiveDrag {
+  int id;
+  Vec2 from, to;
+  double start, duration;
+};
+
+Value ParseArgument(const std::string& s) {
+  if (s == "true") return Value::boolean(true);
+  if (s == "false") return Value::boolean(false);
+  if (s.size() >= 2 && s.front() == '"') {
+    std::string out;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+      if (s[i] == '\\' && i + 2 < s.size()) ++i;
+      out += s[i];
+    }
+    return Value::text(out);
+  }
+  bool integer = s.find_first_of(".eE") == std::string::npos;
+  if (integer) return Value::integer(std::strtoll(s.c_str(), nullptr, 10));
+  return Value::number(std::strtod(s.c_str(), nullptr));
+}
+
+class Run {
+ public:
+  explicit Run(Engine& e) : engine_(e) {}
+
+  void command(const ScriptCommand& c) {
+    const auto& a = c.args;
+    if (c.verb == "press" || c.verb == "press-tagged") {
+      GameObject* obj = c.verb == "press" ? ResolveObject(a[0]) : engine_.findWithTag(a[0]);
+      Vec2 p;
+      if (!obj || !Input::ScreenPointOf(obj, p)) {
+        engine_.trace(c.verb, a[0] + " = none");
+        return;
+      }
+      press(p, holdOf(c, 1));
+    } else if (c.verb == "tap") {
+      press({static_cast<float>(std::atof(a[0].c_str())), static_cast<float>(std::atof(a[1].c_str()))},
+            holdOf(c, 2));
+    } else if (c.verb == "drag") {
+      int id = nextPointer_++;
+      Vec2 from{std::stof(a[0]), std::stof(a[1])}, to{std::stof(a[2]), std::stof(a[3])};
+      Input::Push({PointerInput::Phase::Down, id, from});
+      drags_.push_back({id, from, to, engine_.time(), std::stod(a[4])});
+    } else if (c.verb == "call") {
+      size_t dot = a[0].find('.');
+      std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
+      std::vector<Value> args;
+      for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
+      const ClassInfo* cls = Registry::get().find(type);
+      Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
+      if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
+    } else if (c.verb == "print") {
+      engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
+    } else if (c.verb == "print-active") {
+      GameObject* o = ResolveObject(a[0]);
+      if (!o) {
+        engine_.trace("active", a[0] + " = none");
+      } else {
+        engine_.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
+                                    " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
+      }
+    } else if (c.verb == "print-scenes") {
+      std::string names;
+      for (Scene* s : engine_.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
+      engine_.trace("scenes", "= " + names);
+    } else if (c.verb == "pause") {
+      engine_.applicationPause(true);
+    } else if (c.verb == "resume") {
+      engine_.applicationPause(false);
+    } else if (c.verb == "quit") {
+      engine_.applicationQuit();
+    } else if (c.verb == "accel") {
+      Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
+    } else if (c.verb == "type" || c.verb == "keyboard-done") {
+      Value text = c.verb == "type" ? ParseArgument(a[0]) : Value();
+      const ClassInfo* kb = Registry::get().find("TouchScreenKeyboard");
+      Component* k = kb ? engine_.findObjectOfType(kb) : nullptr;
+      if (!k || !InvokeMethod(k, c.verb == "type" ? "Type" : "Done", c.verb == "type" ? std::vector<Value>{text}
+                                                                                      : std::vector<Value>{}))
+        engine_.trace(c.verb, "= none");
+    }
+  }
+
+  // Pointer events due in this frame (after the clock has advanced).
+  void deliverPointers() {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (engine_.time() + kEps >= it->time && engine_.frameCount() >= it->frame) {
+        Input::Push(it->input);
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = drags_.begin(); it != drags_.end();) {
+      double f = it->duration <= 0 ? 1.0 : (engine_.time() - it->start) / it->duration;
+      if (f + kEps >= 1.0) {
+        Input::Push({PointerInput::Phase::Move, it->id, it->to});
+        Input::Push({PointerInput::Phase::Up, it->id, it->to});
+        it = drags_.erase(it);
+      } else {
+        float t = static_cast<float>(f);
+        Input::Push({PointerInput::Phase::Move, it->id, it->from + (it->to - it->from) * t});
+        ++it;
+      }
+    }
+  }
+
+ private:
+  double holdOf(const ScriptCommand& c, size_t at) {
+    return c.args.size() == at + 2 ? std::stod(c.args[at + 1]) : -1;
+  }
+  void press(Vec2 p, double hold) {
+    int id = nextPointer_++;
+    Input::Push({PointerInput::Phase::Down, id, p});
+    PendingPointer up{0, engine_.frameCount() + 1, {PointerInput::Phase::Up, id, p}};
+    if (hold >= 0) up.time = engine_.time() + hold;
+    pending_.push_back(up);
+  }
+
+  Engine& engine_;
+  std::vector<PendingPointer> pending_;
+  std::vector<ActiveDrag> drags_;
+  int nextPointer_ = 1;
+};
+
+bool ReadAll(const std::string& path, std::string& out) {
+  if (path == "-") {
+    out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+bool RegisterSnapshotWriter(SnapshotWriter w) {
+  g_snapshot = w;
+  return true;
+}
+
+int RunHeadless(const AppOptions& o) {
+  std::vector<ScriptCommand> script;
+  if (!o.script.empty()) {
+    std::string text, err;
+    if (!ReadAll(o.script, text)) {
+      std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", o.script.c_str());
+      return 2;
+    }
+    if (!ParseScript(text, script, err)) {
+      std::fprintf(stderr, "alienlab: %s: %s\n", o.script.c_str(), err.c_str());
+      return 2;
+    }
+  }
+  std::FILE* trace = nullptr;
+  bool ownTrace = false;
+  if (o.trace == "-") {
+    trace = stdout;
+  } else if (!o.trace.empty()) {
+    trace = std::fopen(o.trace.c_str(), "w");
+    if (!trace) {
+      std::fprintf(stderr, "alienlab: cannot write trace \"%s\"\n", o.trace.c_str());
+      return 2;
+    }
+    ownTrace = true;
+  }
+  if (trace) std::setvbuf(trace, nullptr, _IOFBF, 1 << 16);
+
+  int status = 0;
+  {
+    Input::Clear();
+    Engine engine;
+    std::string err;
+    if (!SetupEngine(engine, o, err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+      if (ownTrace) std::fclose(trace);
+      return 2;
+    }
+    engine.setTrace(trace);
+
+    double endTime = o.seconds >= 0 ? o.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
+    Run run(engine);
+    size_t next = 0;
+    bool opened = false;
+    for (int64_t frame = 0;; ++frame) {
+      if (o.frames >= 0) {
+        if (frame >= o.frames) break;
+      } else {
+        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(o.dt) * engine.timeScale();
+        if (t + kEps >= endTime && !(endTime == 0 && false)) break;
+      }
+      engine.beginFrame(o.dt);
+      if (!opened) {
+        opened = true;
+        if (!engine.openFirstScene("Root")) break;
+      }
+      run.deliverPointers();
+      while (next < script.size() && engine.time() + kEps >= script[next].time) {
+        run.command(script[next++]);
+        if (engine.quitRequested()) break;
+      }
+      if (engine.quitRequested() || engine.failed()) break;
+      engine.update();
+      if (engine.failed()) break;
+    }
+    if (engine.failed()) {
+      std::fprintf(stderr, "alienlab: %s\n", engine.failure().c_str());
+      status = 1;
+    } else if (!o.snapshot.empty()) {
+      if (!g_snapshot) {
+        std::fprintf(stderr, "alienlab: this build cannot write snapshots\n");
+        status = 1;
+      } else if (!g_snapshot(o.snapshot, err)) {
+        std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+        status = 1;
+      }
+    }
+    if (trace) std::fflush(trace);
+  }
+  if (ownTrace) std::fclose(trace);
+  return status;
+}
+
+int CheckScenesCommand(const AppOptions& o) {
+  Input::Clear();
+  Engine engine;
+  std::string err;
+  if (!SetupEngine(engine, o, err)) {
+    std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+    return 2;
+  }
+  std::vector<std::string> problems = CheckContent(engine, ContentDir(o));
+  for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::fprintf(stderr, "check-scenes: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return 1;
+  }
+  std::printf("check-scenes: no problems\n");
+  return 0;
+}
+
+}  // namespace al

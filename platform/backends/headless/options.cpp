@@ -1,0 +1,110 @@
+#include "platform/backends/headless/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace al {
+
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
+         "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
+         "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
+         "                [--prefs FILE]\n"
+         "       alienlab --check-scenes [--content DIR]\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--check-scenes") {
+      o.checkScenes = true;
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.seconds) || o.seconds < 0) return error = "--seconds needs a number of seconds >= 0, not \"" + v + "\"", false;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
+    } else if (a == "--dt") {
+      if (!value(v)) return false;
+      double d;
+      if (!ParseDouble(v, d) || d <= 0 || d > 1) return error = "--dt needs a frame time in seconds (0 < D <= 1), not \"" + v + "\"", false;
+      o.dt = static_cast<float>(d);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      int64_t s;
+      if (!ParseInt(v, s) || s < 0) return error = "--seed needs a whole number >= 0, not \"" + v + "\"", false;
+      o.seed = static_cast<uint64_t>(s);
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return false;
+    } else if (a == "--lang") {
+      if (!value(v)) return false;
+      if (v != "ja" && v != "en") return error = "--lang is ja or en, not \"" + v + "\"", false;
+      o.lang = v;
+    } else if (a == "--device") {
+      if (!value(o.device)) return false;
+      if (o.device.empty()) return error = "--device needs a model name", false;
+    } else if (a == "--screen") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      int64_t w, h;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w <= 0 ||
+          h <= 0 || w > 16384 || h > 16384)
+        return error = "--screen needs WIDTHxHEIGHT in pixels, not \"" + v + "\"", false;
+      o.screenWidth = static_cast<int>(w);
+      o.screenHeight = static_cast<int>(h);
+      o.screenGiven = true;
+    } else if (a == "--config") {
+      if (!value(o.config)) return false;
+    } else if (a == "--content") {
+      if (!value(o.content)) return false;
+    } else if (a == "--snapshot") {
+      if (!value(o.snapshot)) return false;
+      if (o.snapshot.size() < 4 || o.snapshot.substr(o.snapshot.size() - 4) != ".svg")
+        return error = "--snapshot needs a file name ending in .svg", false;
+    } else if (a == "--prefs") {
+      if (!value(o.prefs)) return false;
+    } else if (a == "--help" || a == "-h") {
+      error = "help";
+      return false;
+    } else {
+      error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace al

@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options shared by the headless runner and the windowed app.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace al {
+
+struct AppOptions {
+  bool headless = false;
+  bool checkScenes = false;
+  double seconds = -1;       // < 0: the script's last time + 1 s, or 10 s without a script
+  int64_t frames = -1;       // >= 0 wins over seconds
+  float dt = 1.0f / 60.0f;
+  uint64_t seed = 1;
+  std::string script;        // "-" reads standard input
+  std::string trace;         // "-" is standard output
+  std::string lang;          // "ja" / "en"; empty: from the environment
+  std::string device = "Desktop";
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool screenGiven = false;
+  std::string config;
+  std::string content;       // empty: the app's own content folder
+  std::string snapshot;
+  std::string prefs;         // preferences file; empty: memory only (headless) or the user's data folder
+};
+
+// Parses argv into `out`. Returns false with a message naming the bad argument.
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string UsageText();
+
+}  // namespace al
