@@ -520,7 +520,7 @@ bool Engine::buildScene(const std::string& name, LoadSceneMode mode, const char*
   }
   auto scene = std::make_unique<Scene>(name);
   Scene* raw = scene.get();
-  SceneBuilder builder(*this, fileName);
+  SceneBuilder builder(*this, contentFileLabel(fileName));
   std::vector<std::string> errors;
   if (!builder.build(text, raw, errors)) {
     fail("SCENE: cannot load \"" + name + "\": " + errors.front());

@@ -114,6 +114,9 @@ class Engine {
   // ----- scenes ----------------------------------------------------------------------------
   void setContentReader(ContentReader r) { contentReader_ = std::move(r); }
   const ContentReader& contentReader() const { return contentReader_; }
+  // How messages name the content folder ("content" by default).
+  std::string contentLabel = "content";
+  std::string contentFileLabel(const std::string& rel) const { return contentLabel + "/" + rel; }
   // The first scene of the run (the engine opens it; nothing loads it by name).
   bool openFirstScene(const std::string& name);
   bool loadScene(const std::string& name, LoadSceneMode mode);

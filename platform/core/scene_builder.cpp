@@ -461,11 +461,11 @@ std::vector<std::string> CheckAllScenes(Engine& engine, const std::string& conte
   for (auto& f : files) {
     std::string rel = "scenes/" + f.filename().string(), text, err;
     if (!engine.contentReader() || !engine.contentReader()(rel, text, err)) {
-      problems.push_back(rel + ": " + err);
+      problems.push_back(engine.contentFileLabel(rel) + ": " + err);
       continue;
     }
     Scene scratch(f.stem().string());
-    SceneBuilder b(engine, rel);
+    SceneBuilder b(engine, engine.contentFileLabel(rel));
     if (b.build(text, &scratch, problems)) {
       // Checked only: release what was built.
       b.discard();

@@ -71,6 +71,7 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
     }
     return ReadFile(std::filesystem::path(dir) / p, text, err);
   });
+  engine.contentLabel = dir;
   engine.platform.deviceModel = o.device;
   engine.platform.screenWidth = o.screenWidth;
   engine.platform.screenHeight = o.screenHeight;
