@@ -38,7 +38,7 @@ al::Seq LoadSceneHelper::SceneLoadLevelAsync(std::string _sceneName, SceneLoadMo
   for (;;) {
     if (op->isDone() || op->progress() >= 0.9f) {
       op->allowSceneActivation = true;
-      co_await al::WaitForOperation{op};
+      co_await al::WaitForOperation(op);
       break;
     }
     co_await al::NextFrame{};

@@ -144,14 +144,18 @@ struct WaitUntil {
   void await_suspend(Seq::Handle h) noexcept;
   void await_resume() const noexcept {}
 };
+// Awaitables holding non-trivial members have constructors: GCC 12 destroys aggregate
+// temporaries of a co_await expression twice.
 struct WaitForOperation {
   std::shared_ptr<AsyncOperation> operation;
+  explicit WaitForOperation(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Seq::Handle h) noexcept;
   void await_resume() const noexcept {}
 };
 struct WaitForSequence {
   SeqId sequence;
+  explicit WaitForSequence(SeqId id) : sequence(id) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Seq::Handle h) const noexcept;
   void await_resume() const noexcept {}
