@@ -39,6 +39,8 @@ struct TweenTarget {
   TweenTarget(GameObject* o) : object(o) {}
   TweenTarget(Transform& t) : object(t.gameObject()) {}
   TweenTarget(const Component* c) : object(c ? c->gameObject() : nullptr) {}
+  template <class T>
+  TweenTarget(const Ref<T>& r) : TweenTarget(r.get()) {}
   GameObject* object = nullptr;
 };
 
