@@ -1,0 +1,7 @@
+#include "platform/stream/observable_trigger.h"
+
+namespace al {
+
+AL_REGISTER(ObservableEventTrigger) {}
+
+}  // namespace al
