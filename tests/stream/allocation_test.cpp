@@ -1,4 +1,6 @@
 // Delivering drag events through a running pipeline allocates nothing.
+// The replaced global allocator pairs malloc and free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <atomic>
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,6 @@
 // Running tweens cost no allocation per frame once they have started.
+// The replaced global allocator pairs malloc and free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <atomic>
 #include <cstdlib>
 #include <new>
