@@ -120,8 +120,14 @@ class SpriteStore {
       loading_.erase(name);
       if (!problems.empty()) sprite.reset();
     }
-    if (!sprite && report_) report_(name, problems);
     status = sprite ? Status::Ok : (missing_.count(name) ? Status::Missing : Status::Broken);
+    // A missing sprite that another one uses is reported as a problem of that other file,
+    // and reported on its own only when it is asked for by name.
+    if (status == Status::Missing && depth > 0) {
+      missing_.erase(name);
+      return nullptr;
+    }
+    if (!sprite && report_) report_(name, problems);
     return (cache_[name] = std::move(sprite)).get();
   }
 
