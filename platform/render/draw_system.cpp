@@ -26,15 +26,29 @@ DrawSystem::~DrawSystem() {
 DrawSystem* DrawSystem::current() { return Engine::currentOrNull() ? g_drawSystem : nullptr; }
 
 const DrawSystem::ClassKind& DrawSystem::kindOf(Component* c) {
-  const ClassInfo* cls = c->classInfo();
-  auto it = kinds_.find(cls);
+  const std::type_info* type = &typeid(*c);
+  auto it = kinds_.find(type);
   if (it != kinds_.end()) return it->second;
   ClassKind k;
-  k.drawable = dynamic_cast<Drawable*>(c) != nullptr;
-  k.root = dynamic_cast<DrawRoot*>(c) != nullptr;
+  const char* base = reinterpret_cast<const char*>(c);
+  if (auto* d = dynamic_cast<Drawable*>(c)) {
+    k.drawable = true;
+    k.drawableOffset = reinterpret_cast<const char*>(d) - base;
+  }
+  if (auto* r = dynamic_cast<DrawRoot*>(c)) {
+    k.root = true;
+    k.rootOffset = reinterpret_cast<const char*>(r) - base;
+  }
   k.camera = dynamic_cast<Camera*>(c) != nullptr;
-  return kinds_.emplace(cls, k).first->second;
+  return kinds_.emplace(type, k).first->second;
 }
+
+namespace {
+template <class T>
+T* At(Component* c, std::ptrdiff_t offset) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+}
+}  // namespace
 
 void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
   if (!obj->activeSelf()) return;
@@ -54,7 +68,7 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
     }
     if (!c->enabled()) return;  // a disabled canvas hides everything below it
     if (startedGroup) continue;
-    auto* root = dynamic_cast<DrawRoot*>(c);
+    auto* root = At<DrawRoot>(c, k.rootOffset);
     group = groups_++;
     roots_.push_back({root, nullptr, group, root->sortOrder(), seq_++});
     toRoot = Mat2D{};
@@ -62,8 +76,10 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
   }
   for (const auto& up : comps) {
     Component* c = up.get();
-    if (!c->enabled() || !kindOf(c).drawable) continue;
-    auto* d = dynamic_cast<Drawable*>(c);
+    if (!c->enabled()) continue;
+    const ClassKind& k = kindOf(c);
+    if (!k.drawable) continue;
+    auto* d = At<Drawable>(c, k.drawableOffset);
     items_.push_back({d, toRoot, group, d->drawOrder(), seq_++, obj->layer()});
   }
   for (GameObject* child : obj->children()) visit(child, toRoot, group);

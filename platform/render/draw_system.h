@@ -10,7 +10,9 @@
 // out. The first camera drawn gives the clear colour (black without a camera).
 //
 // The walk keeps its buffers from frame to frame: once warm, a frame allocates nothing.
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -37,10 +39,15 @@ class DrawSystem : public EngineSystem {
   void draw() override { rebuild(); }
 
  private:
+  // What a component's dynamic type is to the walk. A base subobject sits at the same
+  // offset in every object of one dynamic type, so the casts are worked out once per type
+  // and are plain pointer offsets afterwards.
   struct ClassKind {
     bool drawable = false;
     bool root = false;
     bool camera = false;
+    std::ptrdiff_t drawableOffset = 0;  // from the Component subobject to the Drawable one
+    std::ptrdiff_t rootOffset = 0;      // and to the DrawRoot one
   };
   struct Item {
     Drawable* drawable;
@@ -64,7 +71,7 @@ class DrawSystem : public EngineSystem {
   DrawList list_;
   std::vector<Item> items_;
   std::vector<RootEntry> roots_;
-  std::unordered_map<const ClassInfo*, ClassKind> kinds_;
+  std::unordered_map<const std::type_info*, ClassKind> kinds_;
   uint32_t seq_ = 0;
   int groups_ = 0;
 };

@@ -46,7 +46,7 @@ void SpriteRenderer::emitDraw(DrawList& list, const Mat2D& objectToScreen) {
 
 void ShapeRenderer::emitDraw(DrawList& list, const Mat2D& objectToScreen) {
   if (color.a <= 0 && (outlineColor.a <= 0 || outlineWidth <= 0)) return;
-  DrawCommand c;
+  DrawCommand& c = list.commands.emplace_back();
   switch (shape) {
     case ShapeType::Rect: c.kind = DrawCommand::Kind::Rect; break;
     case ShapeType::RoundedRect: c.kind = DrawCommand::Kind::RoundedRect; break;
@@ -64,7 +64,6 @@ void ShapeRenderer::emitDraw(DrawList& list, const Mat2D& objectToScreen) {
   c.stroke = outlineColor;
   c.strokeWidth = outlineWidth;
   c.object = static_cast<uint32_t>(gameObject()->instanceId());
-  list.commands.push_back(c);
 }
 
 }  // namespace al

@@ -564,11 +564,13 @@ void EmitSprite(DrawList& list, const Sprite& sprite, const Mat2D& toScreen, flo
   if (tint.a <= 0 || sprite.width <= 0 || sprite.height <= 0) return;
   const Mat2D base = toScreen * Mat2D{w / sprite.width, 0, 0, h / sprite.height, x, y};
   for (const SpriteShape& s : sprite.shapes) {
-    DrawCommand c;
-    c.color = Mul(s.color, tint);
-    c.stroke = Mul(s.stroke, tint);
+    const Color fill = Mul(s.color, tint), stroke = Mul(s.stroke, tint);
+    if (fill.a <= 0 && (stroke.a <= 0 || s.strokeWidth <= 0)) continue;
+    // Built in place: the list is the one copy of the command.
+    DrawCommand& c = list.commands.emplace_back();
+    c.color = fill;
+    c.stroke = stroke;
     c.strokeWidth = s.strokeWidth;
-    if (c.color.a <= 0 && (c.stroke.a <= 0 || c.strokeWidth <= 0)) continue;
     c.transform = base * s.transform;
     c.x = s.x, c.y = s.y, c.w = s.w, c.h = s.h;
     c.radius = s.radius;
@@ -590,7 +592,6 @@ void EmitSprite(DrawList& list, const Sprite& sprite, const Mat2D& toScreen, flo
         c.align = static_cast<uint8_t>(s.align);
         break;
     }
-    list.commands.push_back(c);
   }
 }
 
