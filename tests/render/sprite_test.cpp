@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/render/renderers.h"
 #include "platform/render/sprite.h"
 #include "render_fixture.h"
