@@ -126,6 +126,12 @@ class Engine {
   Scene* findScene(std::string_view name) const;
   // Loaded scenes in load order, DontDestroyOnLoad included once it holds objects.
   std::vector<Scene*> loadedScenes() const;
+  // The same scenes without building a list, for walks that run every frame.
+  template <class F>
+  void forEachLoadedScene(F&& f) const {
+    for (auto& s : scenes_)
+      if (s->isLoaded() && (s.get() != dontDestroy_ || !s->roots().empty())) f(s.get());
+  }
   // Frames an asynchronous load takes to reach 0.9 (tests set 0 for an instant load).
   int asyncLoadFrames = 2;
 

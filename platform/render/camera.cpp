@@ -8,6 +8,7 @@ AL_REGISTER(Camera) {
   r.field("orthographicSize", &Camera::orthographicSize);
   r.field("depth", &Camera::depth);
   r.field("backgroundColor", &Camera::backgroundColor);
+  r.field("cullingMask", &Camera::cullingMask);
 }
 
 Mat2D Camera::rootToScreen(int w, int h) const {

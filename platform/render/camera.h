@@ -12,7 +12,8 @@ class Camera : public Component, public DrawRoot {
  public:
   float orthographicSize = 5;  // half the view height in world units
   int depth = 0;               // draw order among cameras and canvases
-  Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
+  Color backgroundColor{0.1f, 0.1f, 0.12f, 1};  // the first camera drawn clears the screen with it
+  int cullingMask = -1;        // bit n set: objects on layer n are shown
 
   Mat2D rootToScreen(int screenWidth, int screenHeight) const override;
   int sortOrder() const override { return depth; }
@@ -22,6 +23,8 @@ class Camera : public Component, public DrawRoot {
 
   // The first active camera tagged "MainCamera", else the first active camera.
   static Camera* main();
+
+  bool showsLayer(int layer) const { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask) >> layer) & 1u) != 0; }
 };
 
 }  // namespace al

@@ -4,6 +4,7 @@
 // backends (SVG snapshot, SDL window, browser) only draw it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -24,7 +25,8 @@ struct DrawCommand {
   float strokeWidth = 0;
   uint32_t first = 0;         // Polygon/Mesh: first point in DrawList::points
   uint32_t count = 0;         //   number of points (Mesh: triangles * 3 through `indices`)
-  uint32_t firstIndex = 0;    // Mesh: first index in DrawList::indices
+  uint32_t firstIndex = 0;    // Mesh: first index in DrawList::indices; every index is
+                              //   relative to `first` and names an existing point
   uint32_t text = 0;          // Text: index in DrawList::texts
   float fontSize = 0;         // Text: size in shape space
   uint8_t align = 0;          // Text: 0 left, 1 centre, 2 right (horizontal); vertical centred
@@ -44,8 +46,26 @@ struct DrawList {
     commands.clear();
     points.clear();
     indices.clear();
-    texts.clear();  // strings keep their capacity in the vector's slots only when reused
+    // The strings go to a spare pool, slot 0 last, so that addText() hands every slot the
+    // buffer it had the frame before: a warm frame copies its texts without allocating.
+    for (size_t i = texts.size(); i-- > 0;) spareTexts_.push_back(std::move(texts[i]));
+    texts.clear();
   }
+
+  // Appends a text and returns its index for DrawCommand::text.
+  uint32_t addText(std::string_view s) {
+    if (spareTexts_.empty()) {
+      texts.emplace_back(s);
+    } else {
+      texts.push_back(std::move(spareTexts_.back()));
+      spareTexts_.pop_back();
+      texts.back().assign(s.data(), s.size());
+    }
+    return static_cast<uint32_t>(texts.size() - 1);
+  }
+
+ private:
+  std::vector<std::string> spareTexts_;
 };
 
 }  // namespace al

@@ -11,11 +11,21 @@ class Drawable {
  public:
   virtual ~Drawable() = default;
   virtual void emitDraw(DrawList& list, const Mat2D& objectToScreen) = 0;
+  // Among the drawables of one root, lower orders are drawn first (further back); equal
+  // orders keep hierarchy order.
+  virtual int drawOrder() const { return 0; }
 };
 
 // A component that roots a drawing space: a UI canvas (canvas units to pixels through its
 // scaler) or a camera (world units to pixels). The subtree below its object is drawn
 // through rootToScreen(); roots are drawn in ascending sortOrder(), ties in scene order.
+//
+// rootToScreen() maps the root object's own space (the one its children are placed in) to
+// pixels, so an object below the root is drawn with rootToScreen() x the local matrices
+// from the root down to it, and a drawable on the root object itself with rootToScreen().
+// A camera is the exception: its root space is the world, and it shows every world object
+// (those under no other root) whose layer is in its culling mask. A disabled root
+// component hides its subtree.
 class DrawRoot {
  public:
   virtual ~DrawRoot() = default;

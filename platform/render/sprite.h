@@ -1,6 +1,42 @@
 #pragma once
 // Procedural pictures: a sprite is a named list of shapes with colours, defined in the
 // content folder, so the app ships no image files.
+//
+// Sprite files. The sprite "aliens/eye" is the file sprites/aliens/eye.json of the content
+// folder (names are paths below sprites/, without ".json"). Coordinates are the sprite's own
+// units, y up, origin at the bottom left of its box; renderers stretch that box over theirs.
+//
+//   {
+//     "size": [200, 160],                         the sprite's box (default [100, 100])
+//     "colors": {"skin": "#8fd14f"},              a palette: shapes may name these colours
+//     "shapes": [ SHAPE, ... ],                   drawn in order, later ones on top
+//     "comment": "anything"
+//   }
+//
+// Every SHAPE has a "type" and may have "color" (fill, default white; "none" for no fill),
+// "stroke" (outline colour), "strokeWidth" (sprite units, default 1), "opacity" (multiplies the alpha of
+// fill and outline) and "comment". A colour is "#rrggbb", "#rrggbbaa", [r, g, b] or
+// [r, g, b, a] with components from 0 to 1, or the name of a palette entry.
+//
+//   {"type": "rect",        "box": [x, y, w, h]}
+//   {"type": "roundedRect", "box": [x, y, w, h], "radius": 12}
+//   {"type": "ellipse",     "box": [x, y, w, h]}   or  "center": [cx, cy], "radii": [rx, ry]
+//   {"type": "circle",      "center": [cx, cy], "radius": r}
+//   {"type": "polygon",     "points": [[x, y], [x, y], [x, y], ...]}     (3 points or more)
+//   {"type": "text",        "box": [x, y, w, h], "text": "ラボ", "fontSize": 24,
+//                           "align": "left" | "center" | "right"}        (default centre,
+//                           font size default 0.8 x the box height; vertically centred)
+//   {"type": "group",       "shapes": [SHAPE, ...], "offset": [dx, dy], "rotation": degrees
+//                           (counter-clockwise), "scale": s or [sx, sy], "pivot": [px, py]}
+//                           the group's shapes are scaled and turned about the pivot, then
+//                           moved by the offset; a group has no colours of its own, but its
+//                           "opacity" multiplies that of every shape inside; groups nest
+//   {"type": "sprite",      "sprite": "parts/eye", "box": [x, y, w, h]}
+//                           another sprite stretched over the box, with "opacity" like a
+//                           group's (no cycles)
+//
+// Unknown keys and types are errors, so that a typo never passes silently.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +57,9 @@ struct SpriteShape {
   std::string text;                  // Text
   float fontSize = 0;
   int align = 1;
+  // From the shape's own space (where the box and points lie) to the sprite's space: the
+  // placement of the groups the shape sits in. Identity for a top-level shape.
+  Mat2D transform;
 };
 
 struct Sprite {
@@ -32,11 +71,18 @@ struct Sprite {
 class SpriteLibrary {
  public:
   // The sprite of that name, loaded through the engine's content reader on first use;
-  // nullptr (reported once per name) when there is none.
+  // nullptr (reported once per name) when there is none or its file is broken.
   static const Sprite* Find(const std::string& name);
+  // Forgets every loaded sprite and every report; pointers from Find() become invalid.
+  // A new engine starts with a cleared library.
   static void Clear();
-  // Every problem with the sprite files (for --check-scenes).
+  // Changes with every Clear(), so that holders of a Find() result know when to look again.
+  static uint32_t generation();
+  // Every problem with the sprite files (for --check-scenes): "sprites/x.json: PLACE: what".
   static std::vector<std::string> CheckAll(const std::string& contentDir);
+  // What Find() has reported since the last Clear(), one line per problem; each line was
+  // also written to standard error with the prefix "SPRITE: ".
+  static const std::vector<std::string>& reports();
 };
 
 // Draws the sprite stretched over the box [x, x + w] x [y, y + h] of the space that
