@@ -13,12 +13,22 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/registry.h"
+#include "platform/render/draw_system.h"
+#include "platform/render/svg.h"
 
 namespace al {
 
 namespace {
 
-SnapshotWriter g_snapshot = nullptr;
+bool WriteSnapshot(const std::string& path, std::string& error) {
+  DrawSystem* draw = DrawSystem::current();
+  if (!draw) {
+    error = "no draw list to write";
+    return false;
+  }
+  return WriteSvg(draw->list(), path, error);
+}
+SnapshotWriter g_snapshot = WriteSnapshot;
 constexpr double kEps = 1e-9;
 
 struct PendingPointer {
