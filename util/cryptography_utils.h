@@ -17,6 +17,7 @@ struct CipherResult {
 
   explicit operator bool() const { return text.has_value(); }
   const std::string& operator*() const { return *text; }
+  const std::string* operator->() const { return &*text; }
 };
 
 class CryptographyUtils {
