@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 class FormatArg {
  public:
@@ -41,7 +42,7 @@ class FormatArg {
   FormatArg(float v) : kind_(Kind::Float), d_(v) {}
   FormatArg(double v) : kind_(Kind::Double), d_(v) {}
   FormatArg(std::string_view s) : kind_(Kind::Text), s_(s) {}
-  FormatArg(const std::string& s) : kind_(Kind::Text), s_(s) {}
+  FormatArg(std::string s) : kind_(Kind::Text), s_(std::move(s)) {}
   FormatArg(const char* s) : kind_(Kind::Text), s_(s ? s : "") {}
 
   Kind kind() const { return kind_; }
@@ -55,7 +56,7 @@ class FormatArg {
   int64_t i_ = 0;
   uint64_t u_ = 0;
   double d_ = 0;
-  std::string_view s_;  // the text argument outlives the call it is passed to
+  std::string s_;  // owned: an argument may outlive the text it was made from
 };
 
 std::string FormatComposite(std::string_view pattern, std::span<const FormatArg> args);
