@@ -1,5 +1,6 @@
 #include "util/composite_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,9 +22,11 @@ Digits RoundedDigits(double v, int decimals) {
   // Thirty digits beyond the last kept one are enough to tell a true half from a value just
   // above or below it: a double differs from a tie at most 17 significant digits in.
   const int extra = 30;
-  int len = std::snprintf(nullptr, 0, "%.*f", decimals + extra, a);
+  const int precision = std::clamp(decimals, 0, 99) + extra;
+  int len = std::snprintf(nullptr, 0, "%.*f", precision, a);
+  if (len <= 0) len = 0;
   std::string buf(static_cast<size_t>(len) + 1, '\0');
-  std::snprintf(buf.data(), buf.size(), "%.*f", decimals + extra, a);
+  if (len > 0) std::snprintf(buf.data(), buf.size(), "%.*f", precision, a);
   buf.resize(static_cast<size_t>(len));
   size_t point = buf.find('.');
   std::string whole = buf.substr(0, point);

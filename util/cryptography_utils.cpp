@@ -105,7 +105,7 @@ CipherResult CryptographyUtils::Encrypt(std::string_view encryptText) const {
   if (!MakeCipher(cipher, chain, error)) return Fail("cannot encrypt: " + error);
 
   std::vector<uint8_t> data((encryptText.size() + kBlock - 1) / kBlock * kBlock, 0);
-  std::memcpy(data.data(), encryptText.data(), encryptText.size());
+  std::copy(encryptText.begin(), encryptText.end(), data.begin());
   for (size_t at = 0; at < data.size(); at += kBlock) {
     uint8_t* block = data.data() + at;
     for (size_t i = 0; i < kBlock; ++i) block[i] ^= chain[i];
