@@ -1,0 +1,82 @@
+#pragma once
+// The audio system of an engine: its clips, its mixer, and the hand-over of the sources'
+// state from the game thread to the mixer.
+//
+// Sources change state freely during a frame; the system publishes the outcome at two
+// points: in the input step (so a tap handled there is heard with the least delay) and after
+// the after-frame hooks (so animation events of the frame are included). Only sources that
+// sound, or have just stopped, are visited; idle sources cost nothing.
+//
+// When the mixer's queue is full (nothing consumes it, as in a headless run, or a burst of
+// sounds), pending extra sounds and stops are dropped and, once there is room, the mixer is
+// reset and every sounding source is republished where it stands in game time. So the game
+// side never blocks and never grows, and the mixer always converges on the game's state.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/engine.h"
+
+namespace al {
+
+class AudioSource;
+
+class AudioSystem : public EngineSystem {
+ public:
+  AudioSystem();
+  ~AudioSystem() override;
+
+  // The system of the running engine; nullptr when there is none.
+  static AudioSystem* current();
+
+  AudioMixer& mixer() { return *mixer_; }
+
+  const AudioClip* findClip(const std::string& name, std::string* error);
+  const AudioClip* createClip(const std::string& name, int channels, int sampleRate, std::vector<float> samples);
+
+  void input() override { flush(); }
+  void afterLateUpdate() override { flush(); }
+  // Publishes every pending change to the mixer.
+  void flush();
+
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float v);
+  void listenerEnabled(bool on) { listeners_ += on ? 1 : -1; }
+
+  // For AudioSource.
+  uint32_t newSourceId() { return ++lastSourceId_; }
+  uint32_t epoch() const { return epoch_; }
+  void activate(AudioSource* s);
+  void deactivate(AudioSource* s);
+  void queueStop(uint32_t sourceId);
+  void queueOneShot(AudioSource* s, const AudioClip* clip, float scale);
+  void dropOneShots(const AudioSource* s);
+  bool push(const AudioCommand& c);
+
+ private:
+  struct OneShot {
+    AudioSource* source;
+    const AudioClip* clip;
+    float scale;
+  };
+
+  std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+  std::unordered_map<std::string, std::string> failed_;  // name -> why it cannot be made
+  std::unique_ptr<AudioMixer> mixer_;
+
+  std::vector<AudioSource*> active_;
+  std::vector<uint32_t> stops_;
+  std::vector<OneShot> oneShots_;
+  uint32_t lastSourceId_ = 0;
+  uint32_t epoch_ = 1;
+  bool overflowed_ = false;
+
+  int listeners_ = 0;
+  float listenerVolume_ = 1;
+  float publishedMaster_ = -1;
+};
+
+}  // namespace al
