@@ -171,16 +171,16 @@ void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
   if (!out || frames <= 0 || channels <= 0) return;
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * static_cast<size_t>(channels));
   if (sampleRate <= 0) return;
+  // Whether anything was heard at the end of the last block: if not, the listener's gain may
+  // jump instead of ramping.
+  bool wasAudible = false;
+  for (const Voice& v : voices_) wasAudible = wasAudible || (v.used && v.delay == 0 && v.gain > 0);
   AudioCommand c;
   while (queue_.pop(c)) apply(c, sampleRate);
+  if (!wasAudible) master_ = masterTarget_;
 
-  bool audible = false;
   for (Voice& v : voices_)
-    if (v.used) {
-      if (v.delay < frames && v.gain + v.target() > 0) audible = true;
-      mixVoice(v, out, frames, channels, sampleRate);
-    }
-  if (!audible) master_ = masterTarget_;  // nothing sounds: the master can jump
+    if (v.used) mixVoice(v, out, frames, channels, sampleRate);
 
   const int used = std::min(channels, 2);
   for (int f = 0; f < frames; ++f) {

@@ -287,10 +287,9 @@ void RenderNote(const SoundDesc& d, const Part& p, const Note& n, int64_t start,
   const float releaseFrom = HeldLevel(e, gate);
   const float gain = d.volume * p.volume * n.volume;
   float left = gain, right = gain;
-  if (d.channels == 2) {  // equal-power pan
-    double a = (p.pan + 1) * 0.25 * 3.141592653589793;
-    left = static_cast<float>(gain * std::cos(a) * std::sqrt(2.0));
-    right = static_cast<float>(gain * std::sin(a) * std::sqrt(2.0));
+  if (d.channels == 2) {  // balance: the centre is full on both sides, a side fades the other
+    left = gain * std::min(1.0f, 1.0f - p.pan);
+    right = gain * std::min(1.0f, 1.0f + p.pan);
   }
   const bool glide = n.freq > 0 && n.to > 0 && n.to != n.freq;
   const double glideFrames = std::max(1.0, gate * rate);
@@ -408,7 +407,7 @@ double SoundLength(const SoundDesc& desc) {
 }
 
 std::vector<float> Render(const SoundDesc& d) {
-  const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(SoundLength(d) * d.sampleRate - 1e-6)));
+  const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(SoundLength(d) * d.sampleRate - 1e-3)));
   std::vector<float> out(static_cast<size_t>(frames * d.channels), 0.0f);
   for (size_t pi = 0; pi < d.parts.size(); ++pi) {
     const Part& p = d.parts[pi];
