@@ -58,6 +58,7 @@ void AudioSource::setTime(float seconds) {
     double now = Now();
     startOffset_ = t;
     playStart_ = std::max(playStart_, now);
+    playRequested_ = now;
     ++playSerial_;
   } else if (state_ == State::Paused && clip.get() == playingClip_) {
     startOffset_ = t;
@@ -86,6 +87,7 @@ void AudioSource::start(float delay, bool traceDelay) {
   if (state_ == State::Paused && playingClip_ == clip.get() && delay == 0) {
     state_ = State::Playing;
     playStart_ = now + pausedDelay_;
+    playRequested_ = now;
     sys->activate(this);
     return;
   }
@@ -94,6 +96,7 @@ void AudioSource::start(float delay, bool traceDelay) {
   startOffset_ = std::clamp(seek_, 0.0, static_cast<double>(playingClip_->length()));
   seek_ = 0;
   playStart_ = now + delay;
+  playRequested_ = now;
   pausedDelay_ = 0;
   loopNow_ = loop;
   ++playSerial_;
@@ -145,7 +148,8 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
-  playStart_ = Now() + pausedDelay_;
+  playRequested_ = Now();
+  playStart_ = playRequested_ + pausedDelay_;
   pausedDelay_ = 0;
 }
 
@@ -187,18 +191,16 @@ bool AudioSource::publish(AudioSystem& sys, double now) {
       pubMain_ = false;
     }
   }
-  if (state_ == State::Playing && !isPlaying()) {  // played out; its voice ends by itself
-    state_ = State::Stopped;
-    pubMain_ = false;
-  }
-  if (state_ != State::Stopped && loop != loopNow_) {
+  if (state_ == State::Playing && loop != loopNow_ && isPlaying()) {
     // Follow the new setting from where the sound stands.
-    if (state_ == State::Playing && now > playStart_) {
+    if (now > playStart_) {
       const double len = playingClip_->length();
       const double p = position(now);
       startOffset_ = loopNow_ && len > 0 ? std::fmod(p, len) : p;
-      playStart_ = now;
+      playStart_ = playRequested_ = now;
     }
+    loopNow_ = loop;
+  } else if (state_ == State::Paused) {
     loopNow_ = loop;
   }
 
@@ -206,7 +208,7 @@ bool AudioSource::publish(AudioSystem& sys, double now) {
   const bool paused = state_ == State::Paused;
   const bool restart = playSerial_ != pubSerial_;
   pubSerial_ = playSerial_;
-  if (state_ != State::Stopped && (restart || !pubMain_)) {
+  if (state_ != State::Stopped && (restart || (!pubMain_ && (paused || isPlaying())))) {
     AudioCommand c;
     c.kind = K::Play;
     c.source = id_;
@@ -217,26 +219,23 @@ bool AudioSource::publish(AudioSystem& sys, double now) {
     if (paused) {
       c.position = startOffset_;
       c.delay = static_cast<float>(pausedDelay_);
-    } else if (restart || now <= playStart_) {
-      // A new start is heard from its beginning, even when published a frame late.
+    } else if (restart) {
+      // A start is heard whole, with its whole delay, even when published a frame late
+      // (a clip shorter than a frame included).
       c.position = startOffset_;
-      c.delay = static_cast<float>(std::max(0.0, playStart_ - now));
-    } else {  // republished after a reset: where it stands now
+      c.delay = static_cast<float>(std::max(0.0, playStart_ - playRequested_));
+    } else {  // republished after a reset: from where it stands now
       const double len = playingClip_->length();
       const double p = position(now);
       c.position = loopNow_ && len > 0 ? std::fmod(p, len) : p;
+      c.delay = static_cast<float>(std::max(0.0, playStart_ - now));
     }
-    if (!sys.push(c)) {
-      pubSerial_ = restart ? playSerial_ - 1 : playSerial_;
-      return false;
-    }
+    if (!sys.push(c)) return false;
     pubMain_ = pubAny_ = true;
     pubGain_ = g;
     pubLoop_ = loopNow_;
     pubPaused_ = paused;
-    return true;
-  }
-  if (pubAny_ && (g != pubGain_ || (pubMain_ && (loopNow_ != pubLoop_ || paused != pubPaused_)))) {
+  } else if (pubAny_ && (g != pubGain_ || (pubMain_ && (loopNow_ != pubLoop_ || paused != pubPaused_)))) {
     AudioCommand c;
     c.kind = K::Update;
     c.source = id_;
@@ -247,6 +246,10 @@ bool AudioSource::publish(AudioSystem& sys, double now) {
     pubGain_ = g;
     pubLoop_ = loopNow_;
     pubPaused_ = paused;
+  }
+  if (state_ == State::Playing && !isPlaying()) {  // played out; its voice ends by itself
+    state_ = State::Stopped;
+    pubMain_ = false;
   }
   return true;
 }

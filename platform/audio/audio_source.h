@@ -77,6 +77,7 @@ class AudioSource : public Component {
   State state_ = State::Stopped;
   const AudioClip* playingClip_ = nullptr;
   double playStart_ = 0;    // game time at which startOffset_ sounds
+  double playRequested_ = 0;  // game time of the call that set playStart_
   double startOffset_ = 0;  // seconds into the clip
   double pausedDelay_ = 0;  // delay left when paused before sounding
   double seek_ = 0;         // where the next Play starts

@@ -18,7 +18,6 @@ AL_SYSTEM(AudioSystem, 900)
 
 AudioSystem::AudioSystem() : mixer_(std::make_unique<AudioMixer>()) {
   active_.reserve(64);
-  stops_.reserve(64);
   oneShots_.reserve(64);
   g_audio = this;
 }
@@ -101,8 +100,15 @@ void AudioSystem::deactivate(AudioSource* s) {
   s->activeIndex_ = -1;
 }
 
+// A stop goes out at once: whatever of the source is still unpublished either comes after it
+// or is void because of it, so the order of commands stays right, and a source removed at
+// the end of a frame falls silent without waiting for the next one.
 void AudioSystem::queueStop(uint32_t sourceId) {
-  if (!overflowed_) stops_.push_back(sourceId);  // a reset is coming, which stops everything
+  if (overflowed_) return;  // a reset is coming, which stops everything
+  AudioCommand c;
+  c.kind = AudioCommand::Kind::Stop;
+  c.source = sourceId;
+  push(c);
 }
 
 void AudioSystem::queueOneShot(AudioSource* s, const AudioClip* clip, float scale) {
@@ -116,7 +122,6 @@ void AudioSystem::dropOneShots(const AudioSource* s) {
 bool AudioSystem::push(const AudioCommand& c) {
   if (mixer_->push(c)) return true;
   overflowed_ = true;
-  stops_.clear();
   oneShots_.clear();
   return false;
 }
@@ -140,13 +145,6 @@ void AudioSystem::flush() {
     if (!push(c)) return;
     publishedMaster_ = master;
   }
-  for (uint32_t id : stops_) {
-    AudioCommand c;
-    c.kind = AudioCommand::Kind::Stop;
-    c.source = id;
-    if (!push(c)) return;
-  }
-  stops_.clear();
   for (size_t i = 0; i < active_.size();) {
     AudioSource* s = active_[i];
     if (!s->publish(*this, now)) return;

@@ -8,7 +8,7 @@
 // sound, or have just stopped, are visited; idle sources cost nothing.
 //
 // When the mixer's queue is full (nothing consumes it, as in a headless run, or a burst of
-// sounds), pending extra sounds and stops are dropped and, once there is room, the mixer is
+// sounds), pending extra sounds are dropped and, once there is room, the mixer is
 // reset and every sounding source is republished where it stands in game time. So the game
 // side never blocks and never grows, and the mixer always converges on the game's state.
 #include <memory>
@@ -68,7 +68,6 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioMixer> mixer_;
 
   std::vector<AudioSource*> active_;
-  std::vector<uint32_t> stops_;
   std::vector<OneShot> oneShots_;
   uint32_t lastSourceId_ = 0;
   uint32_t epoch_ = 1;

@@ -175,6 +175,7 @@ void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
   // jump instead of ramping.
   bool wasAudible = false;
   for (const Voice& v : voices_) wasAudible = wasAudible || (v.used && v.delay == 0 && v.gain > 0);
+  wasAudible = wasAudible && master_ > 0;
   AudioCommand c;
   while (queue_.pop(c)) apply(c, sampleRate);
   if (!wasAudible) master_ = masterTarget_;
