@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/audio/audio_system.h"
@@ -16,6 +17,23 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       sampleRate_(sampleRate),
       frames_(channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0),
       samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, std::unique_ptr<synth::Renderer> renderer)
+    : name_(std::move(name)),
+      channels_(renderer->channels()),
+      sampleRate_(renderer->sampleRate()),
+      frames_(renderer->frames()),
+      renderer_(std::move(renderer)) {}
+
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::renderSome(int64_t* budget) const {
+  if (!renderer_) return true;
+  int64_t all = std::numeric_limits<int64_t>::max();
+  if (!renderer_->render(samples_, budget ? *budget : all)) return false;
+  renderer_.reset();
+  return true;
+}
 
 const std::string& ClipRef::traceName() const {
   static const std::string none = "-";

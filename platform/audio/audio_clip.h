@@ -5,6 +5,7 @@
 // A clip lives as long as the engine that made it: once handed out, its samples never
 // change and never move, so the mixer on the sound thread may read them without a lock.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,26 +13,55 @@
 
 namespace al {
 
+namespace synth {
+class Renderer;
+}
+
 class AudioClip {
  public:
+  // A clip of these samples (interleaved, `channels` per frame).
   AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
+  // A clip synthesized on demand: its shape is known at once, its samples are made by
+  // prepare() or a little at a time by renderSome().
+  AudioClip(std::string name, std::unique_ptr<synth::Renderer> renderer);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }      // 1 or 2
-  int sampleRate() const { return sampleRate_; }  // 44100 or 48000
+  int sampleRate() const { return sampleRate_; }  // 44100 or 48000 for described sounds
   // Sample frames (one sample per channel each).
   int64_t frames() const { return frames_; }
   float length() const { return sampleRate_ > 0 ? static_cast<float>(frames_) / static_cast<float>(sampleRate_) : 0; }
-  // Interleaved samples, channels() per frame, nominally in [-1, 1].
+
+  // Interleaved samples, channels() per frame, nominally in [-1, 1] (synthesized first if
+  // need be: game thread).
+  const std::vector<float>& samples() const {
+    prepare();
+    return samples_;
+  }
+  // The samples of a prepared clip, as the mixer reads them.
   const float* data() const { return samples_.data(); }
-  const std::vector<float>& samples() const { return samples_; }
+
+  bool ready() const { return !renderer_; }
+  // Game thread: completes the synthesis. A clip is prepared before a source hands it to the
+  // mixer, and never changes afterwards.
+  void prepare() const {
+    if (renderer_) renderSome(nullptr);
+  }
+  // Game thread: synthesizes notes worth up to *budget frames (all when null), lowering it;
+  // true once the clip is ready.
+  bool renderSome(int64_t* budget) const;
 
  private:
   std::string name_;
   int channels_;
   int sampleRate_;
   int64_t frames_;
-  std::vector<float> samples_;
+  // Synthesis is a cache: the clip's content is fixed by its description from the start.
+  mutable std::vector<float> samples_;
+  mutable std::unique_ptr<synth::Renderer> renderer_;
 };
 
 // A clip as a component holds it. Scene files write it as the clip's name ("SE_Tap"; "" or

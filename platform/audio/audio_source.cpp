@@ -91,6 +91,7 @@ void AudioSource::start(float delay, bool traceDelay) {
     sys->activate(this);
     return;
   }
+  clip->prepare();
   state_ = State::Playing;
   playingClip_ = clip.get();
   startOffset_ = std::clamp(seek_, 0.0, static_cast<double>(playingClip_->length()));
@@ -112,6 +113,7 @@ void AudioSource::PlayOneShot(ClipRef oneShot, float volumeScale) {
   if (e.tracing()) e.trace("audio.play", gameObject()->path() + " " + oneShot.traceName());
   AudioSystem* sys = AudioSystem::current();
   if (!oneShot || !sys) return;
+  oneShot->prepare();
   sys->activate(this);
   sys->queueOneShot(this, oneShot.get(), std::max(0.0f, volumeScale));
   oneShotsUntil_ = std::max(oneShotsUntil_, e.time() + oneShot->length());

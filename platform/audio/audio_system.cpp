@@ -51,9 +51,10 @@ const AudioClip* AudioSystem::findClip(const std::string& name, std::string* err
     synth::SoundDesc desc;
     std::vector<std::string> problems;
     if (synth::ParseSound(text, rel, desc, problems)) {
-      auto clip = std::make_unique<AudioClip>(name, desc.channels, desc.sampleRate, synth::Render(desc));
+      auto clip = std::make_unique<AudioClip>(name, std::make_unique<synth::Renderer>(std::move(desc)));
       const AudioClip* raw = clip.get();
       clips_.emplace(name, std::move(clip));
+      warming_.push_back(raw);
       return raw;
     }
     for (size_t i = 0; i < problems.size(); ++i) why += (i ? "; " : "") + problems[i];
@@ -124,6 +125,17 @@ bool AudioSystem::push(const AudioCommand& c) {
   overflowed_ = true;
   oneShots_.clear();
   return false;
+}
+
+void AudioSystem::afterLateUpdate() {
+  flush();
+  // Synthesize the sounds found so far a little each frame, in the order they were asked
+  // for, so that neither the scene load nor a first Play has to make a long one at once.
+  int64_t budget = kWarmFramesPerFrame;
+  while (!warming_.empty() && budget > 0) {
+    if (!warming_.front()->renderSome(&budget)) break;
+    warming_.erase(warming_.begin());
+  }
 }
 
 void AudioSystem::flush() {

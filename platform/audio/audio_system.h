@@ -2,6 +2,10 @@
 // The audio system of an engine: its clips, its mixer, and the hand-over of the sources'
 // state from the game thread to the mixer.
 //
+// Clips are described at once (a scene naming a sound checks its description when it loads)
+// but synthesized in the background of the following frames, a budget of frames of sound
+// each frame; a clip that is played before its turn is synthesized there and then.
+//
 // Sources change state freely during a frame; the system publishes the outcome at two
 // points: in the input step (so a tap handled there is heard with the least delay) and after
 // the after-frame hooks (so animation events of the frame are included). Only sources that
@@ -26,6 +30,10 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
  public:
+  // Frames of sound synthesized ahead of need in each game frame (a fraction of a
+  // millisecond's work for a simple tone).
+  static constexpr int64_t kWarmFramesPerFrame = 16384;
+
   AudioSystem();
   ~AudioSystem() override;
 
@@ -38,7 +46,7 @@ class AudioSystem : public EngineSystem {
   const AudioClip* createClip(const std::string& name, int channels, int sampleRate, std::vector<float> samples);
 
   void input() override { flush(); }
-  void afterLateUpdate() override { flush(); }
+  void afterLateUpdate() override;
   // Publishes every pending change to the mixer.
   void flush();
 
@@ -65,6 +73,7 @@ class AudioSystem : public EngineSystem {
 
   std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
   std::unordered_map<std::string, std::string> failed_;  // name -> why it cannot be made
+  std::vector<const AudioClip*> warming_;                 // described clips not yet synthesized
   std::unique_ptr<AudioMixer> mixer_;
 
   std::vector<AudioSource*> active_;

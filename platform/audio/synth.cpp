@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace al::synth {
@@ -55,14 +56,15 @@ class Reader {
   }
 
   // An optional number in [lo, hi]; keeps `out` when the key is absent.
-  void number(const json& obj, const std::string& place, const char* key, float& out, float lo, float hi) {
+  template <class T>
+  void number(const json& obj, const std::string& place, const char* key, T& out, float lo, float hi) {
     if (!obj.contains(key)) return;
     const json& v = obj[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
       error(join(place, key), "expected a number from " + Num(lo) + " to " + Num(hi));
       return;
     }
-    out = v.get<float>();
+    out = v.get<T>();
   }
 
   void integer(const json& obj, const std::string& place, const char* key, int& out, int lo, int hi) {
@@ -156,11 +158,13 @@ class Reader {
     }
 
     bool hasLength = v.contains("length");
-    float length = 0;
+    double length = 0;
     number(v, place, "length", length, 0.001f, kMaxSeconds);
+    float freq = 0, to = 0;
+    if (v.contains("freq")) pitch(v["freq"], join(place, "freq"), freq);
+    if (v.contains("to")) pitch(v["to"], join(place, "to"), to);
     if (v.contains("notes")) {
-      if (v.contains("freq") || v.contains("to"))
-        error(place, "a part has either \"freq\" (one tone) or \"notes\" (a tune), not both");
+      // The part's freq and to serve the notes that give none (a drum pattern of noise).
       const json& notes = v["notes"];
       if (!notes.is_array() || notes.empty()) {
         error(join(place, "notes"), "expected a non-empty list of notes");
@@ -171,6 +175,8 @@ class Reader {
         std::string np = join(place, "notes[" + std::to_string(i) + "]");
         const json& nv = notes[i];
         n.length = length;
+        n.freq = freq;
+        n.to = to;
         if (nv.is_string() && nv.get<std::string>() == "-") {
           n.rest = true;
           if (!hasLength) error(np, "needs a \"length\" (on the note or on its part)");
@@ -179,8 +185,8 @@ class Reader {
           if (nv.contains("freq")) {
             if (nv["freq"] == "-") n.rest = true;
             else pitch(nv["freq"], join(np, "freq"), n.freq);
-          } else if (p.wave != Wave::Noise) {
-            error(np, "a note needs a \"freq\"");
+          } else if (freq <= 0 && p.wave != Wave::Noise) {
+            error(np, "a note needs a \"freq\" (on the note or on its part)");
           }
           if (nv.contains("to")) pitch(nv["to"], join(np, "to"), n.to);
           if (!nv.contains("length") && !hasLength) error(np, "needs a \"length\" (on the note or on its part)");
@@ -195,10 +201,10 @@ class Reader {
     } else {
       Note n;
       n.length = length;
+      n.freq = freq;
+      n.to = to;
       if (!hasLength) error(place, "needs a \"length\"");
-      if (v.contains("freq")) pitch(v["freq"], join(place, "freq"), n.freq);
-      else if (p.wave != Wave::Noise) error(place, "needs a \"freq\" (or \"notes\")");
-      if (v.contains("to")) pitch(v["to"], join(place, "to"), n.to);
+      if (!v.contains("freq") && p.wave != Wave::Noise) error(place, "needs a \"freq\" (or \"notes\")");
       p.notes.push_back(n);
     }
   }
@@ -406,23 +412,42 @@ double SoundLength(const SoundDesc& desc) {
   return len;
 }
 
-std::vector<float> Render(const SoundDesc& d) {
-  const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(SoundLength(d) * d.sampleRate - 1e-3)));
-  std::vector<float> out(static_cast<size_t>(frames * d.channels), 0.0f);
-  for (size_t pi = 0; pi < d.parts.size(); ++pi) {
-    const Part& p = d.parts[pi];
+Renderer::Renderer(SoundDesc desc) : desc_(std::move(desc)) {
+  frames_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(SoundLength(desc_) * desc_.sampleRate - 1e-3)));
+  for (size_t pi = 0; pi < desc_.parts.size(); ++pi) {
+    const Part& p = desc_.parts[pi];
     double t = p.at;
     uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(pi + 1);
     for (int r = 0; r < p.repeat; ++r)
-      for (const Note& n : p.notes) {
-        if (!n.rest) {
-          int64_t start = static_cast<int64_t>(std::llround(t * d.sampleRate));
-          if (start < frames || d.wrap) RenderNote(d, p, n, d.wrap ? start % frames : start, seed, out, frames);
-        }
+      for (size_t ni = 0; ni < p.notes.size(); ++ni) {
+        const Note& n = p.notes[ni];
+        int64_t start = static_cast<int64_t>(std::llround(t * desc_.sampleRate));
+        if (!n.rest && (start < frames_ || desc_.wrap))
+          jobs_.push_back({static_cast<uint32_t>(pi), static_cast<uint32_t>(ni), desc_.wrap ? start % frames_ : start,
+                           seed, static_cast<int64_t>(std::ceil((n.length + p.envelope.release) * desc_.sampleRate))});
         seed = seed * 1664525u + 1013904223u;
         t += n.length;
       }
   }
+}
+
+bool Renderer::render(std::vector<float>& out, int64_t& budget) {
+  if (out.size() != static_cast<size_t>(frames_ * desc_.channels))
+    out.assign(static_cast<size_t>(frames_ * desc_.channels), 0.0f);
+  while (next_ < jobs_.size() && budget > 0) {
+    const Job& j = jobs_[next_++];
+    const Part& p = desc_.parts[j.part];
+    RenderNote(desc_, p, p.notes[j.note], j.start, j.seed, out, frames_);
+    budget -= j.frames;
+  }
+  return next_ == jobs_.size();
+}
+
+std::vector<float> Render(const SoundDesc& d) {
+  Renderer r(d);
+  std::vector<float> out;
+  int64_t budget = std::numeric_limits<int64_t>::max();
+  r.render(out, budget);
   return out;
 }
 

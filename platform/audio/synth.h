@@ -27,16 +27,17 @@
 //                             linear ADSR, seconds except sustain (a level, 0 to 1)
 //           "vibrato": { "rate": 6, "depth": 0.3 },    Hz, semitones
 //           "lowpass": 3000,  optional one-pole low-pass cutoff in Hz
-//           "notes": [ NOTE, ... ],  instead of "freq": a tune, note after note
+//           "notes": [ NOTE, ... ],  a tune, note after note
 //           "repeat": 1 }     the part plays this many times in a row
 //
 //   NOTE: "C5", a frequency, "-" for a rest, or
-//         { "freq": "C5", "to": "G5", "length": 0.3, "volume": 0.8 }; a note's length
-//         defaults to the part's.
+//         { "freq": "C5", "to": "G5", "length": 0.3, "volume": 0.8 }; what a note leaves
+//         out it takes from its part (so {"length": 0.1} beats a noise part's drum).
 //
 // Every number is checked for its range, every key must be known, and a problem is reported
 // as "FILE: PLACE: what is wrong" (for example "sounds/Tap.json: parts[1].envelope.attack:
 // expected a number from 0 to 10"). Synthesis is deterministic: noise comes from a fixed seed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,13 @@ struct Envelope {
 struct Note {
   float freq = 0;  // 0: a rest (or white noise)
   float to = 0;    // 0: no glide
-  float length = 0;
+  double length = 0;  // seconds (double, so that long tunes add up exactly)
   float volume = 1;
   bool rest = false;
 };
 
 struct Part {
-  float at = 0;
+  double at = 0;
   Wave wave = Wave::Sine;
   bool expCurve = true;
   float volume = 1;
@@ -78,7 +79,7 @@ struct SoundDesc {
   int sampleRate = 44100;
   int channels = 1;
   float volume = 1;
-  float length = -1;  // < 0: until the last part has faded out
+  double length = -1;  // < 0: until the last part has faded out
   bool wrap = false;
   std::vector<Part> parts;
 };
@@ -93,6 +94,30 @@ bool ParseSound(const std::string& text, const std::string& fileName, SoundDesc&
 double SoundLength(const SoundDesc& desc);
 // Interleaved samples, desc.channels per frame.
 std::vector<float> Render(const SoundDesc& desc);
+
+// Renders a sound a few notes at a time, so that a long one can be made over several frames.
+class Renderer {
+ public:
+  explicit Renderer(SoundDesc desc);
+  int64_t frames() const { return frames_; }
+  int channels() const { return desc_.channels; }
+  int sampleRate() const { return desc_.sampleRate; }
+  // Renders whole notes into `out` (sized on the first call) until their frames have used up
+  // `budget` (which it lowers) or none is left; true when the sound is complete.
+  bool render(std::vector<float>& out, int64_t& budget);
+
+ private:
+  struct Job {
+    uint32_t part, note;
+    int64_t start;
+    uint32_t seed;
+    int64_t frames;
+  };
+  SoundDesc desc_;
+  int64_t frames_ = 0;
+  std::vector<Job> jobs_;
+  size_t next_ = 0;
+};
 
 // A note name ("A4" = 440 Hz, "C#5", "Eb3", octaves -1 to 9) as a frequency; 0 when the
 // text is not a note name.

@@ -97,15 +97,16 @@ TEST(SoundSynthesis, AGlideMovesThePitchAlongItsCurve) {
 
 TEST(SoundSynthesis, ATunePlaysItsNotesInTurnOverALaterLayer) {
   SoundDesc d = Parse(R"({"parts": [
-      {"wave": "sine", "length": 0.2, "envelope": {"release": 0},
-       "notes": ["A4", "-", {"freq": "A5", "length": 0.4}], "repeat": 2},
+      {"wave": "sine", "freq": "E4", "length": 0.2, "envelope": {"release": 0},
+       "notes": [{"volume": 0.5}, "-", {"freq": "A5", "length": 0.4}], "repeat": 2},
       {"at": 1.6, "wave": "sine", "freq": 1000, "length": 0.2, "envelope": {"release": 0}}]})");
   EXPECT_NEAR(SoundLength(d), 1.8, 1e-6);
   std::vector<float> s = Render(d);
-  EXPECT_NEAR(Frequency(s, 1, 44100, 0.01, 0.19), 440, 3);
+  EXPECT_NEAR(Frequency(s, 1, 44100, 0.01, 0.19), 329.63, 3);  // the part's pitch
+  EXPECT_NEAR(Peak(s, 1, 44100, 0.01, 0.19), 0.5, 0.01);
   EXPECT_LT(Peak(s, 1, 44100, 0.21, 0.39), 1e-6);  // the rest
   EXPECT_NEAR(Frequency(s, 1, 44100, 0.41, 0.79), 880, 3);
-  EXPECT_NEAR(Frequency(s, 1, 44100, 0.81, 0.99), 440, 3);  // the repeat
+  EXPECT_NEAR(Frequency(s, 1, 44100, 0.81, 0.99), 329.63, 3);  // the repeat
   EXPECT_NEAR(Frequency(s, 1, 44100, 1.61, 1.79), 1000, 5);
 }
 
@@ -156,7 +157,7 @@ TEST(SoundSynthesis, AWrongDescriptionIsReportedWithItsPlace) {
        "parts[0].envelope.sustain: expected a number from 0 to 1"},
       {R"({"parts": [{"length": 1, "notes": ["C4", {"freq": "X"}]}]})", "parts[0].notes[1].freq: \"X\" is not a note name"},
       {R"({"parts": [{"notes": ["C4"]}]})", "parts[0].notes[0]: needs a \"length\""},
-      {R"({"parts": [{"freq": 440, "length": 1, "notes": ["C4"]}]})", "not both"},
+      {R"({"parts": [{"length": 1, "notes": [{"volume": 0.5}]}]})", "parts[0].notes[0]: a note needs a \"freq\""},
       {R"({"wrap": true, "parts": [{"freq": 440, "length": 1}]})", "sounds/T.json: wrap: needs the sound's \"length\""},
       {R"({"parts": [{"freq": 440, "length": 100, "repeat": 2}]})", "more than 120 s"},
   };
@@ -196,10 +197,29 @@ TEST_F(ClipLibrary, FindSynthesizesOnceAndReportsAMissingOrWrongDescription) {
   EXPECT_EQ(tone->frames(), 12000);
   EXPECT_FLOAT_EQ(tone->length(), 0.25f);
   EXPECT_EQ(AudioClips::Find("Tone"), tone);
+  EXPECT_EQ(tone->samples(), Render(Parse(files["sounds/Tone.json"])));
 
   std::string error;
   EXPECT_EQ(AudioClips::Find("Broken", &error), nullptr);
   EXPECT_EQ(error, "sounds/Broken.json: parts[0].volume: expected a number from 0 to 10");
   EXPECT_EQ(AudioClips::Find("Missing", &error), nullptr);
   EXPECT_EQ(error, "sounds/Missing.json: cannot read the sound description (no such file)");
+}
+
+TEST_F(ClipLibrary, LongSoundsAreSynthesizedOverSeveralFramesToTheSameSamples) {
+  files["sounds/Tune.json"] = R"({"channels": 2, "parts": [
+      {"wave": "square", "length": 0.1, "notes": ["C4", "D4", "E4", "F4", "G4", "A4", "B4", "C5"], "repeat": 4},
+      {"wave": "noise", "at": 0.05, "length": 0.05, "notes": [{"freq": 3000}, "-"], "repeat": 16}]})";
+  useAppContent = false;
+  const AudioClip* tune = AudioClips::Find("Tune");
+  ASSERT_NE(tune, nullptr);
+  EXPECT_EQ(tune->frames(), 142002);  // 3.22 s, known before a sample is made
+  int framesTaken = 0;
+  while (!tune->ready() && framesTaken < 100) {
+    frames(1);
+    ++framesTaken;
+  }
+  EXPECT_GT(framesTaken, 5);
+  EXPECT_TRUE(tune->ready());
+  EXPECT_EQ(tune->samples(), Render(Parse(files["sounds/Tune.json"])));
 }
