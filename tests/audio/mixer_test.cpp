@@ -1,6 +1,8 @@
 // The mixer as the sound device hears it: levels, pausing, looping, delays, resampling,
 // channel layouts, stopping, and catching up after its queue overflowed.
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "audio_fixture.h"
 
@@ -207,4 +209,40 @@ TEST_F(Mixing, AfterItsQueueOverflowedTheMixerCatchesUpWithTheGame) {
   float at = out[255] / 1e-5f;
   EXPECT_GT(at, 0.5 * 44100 - 1000);
   EXPECT_LT(at, 0.55 * 44100);
+}
+
+TEST_F(Mixing, TheSoundThreadMixesWhileTheGameChangesItsSources) {
+  AudioSource* src = loadDc();
+  AudioMixer* mixer = AudioMixer::current();
+  std::atomic<bool> done{false};
+  std::atomic<int> blocks{0};
+  std::thread device([&] {
+    std::vector<float> buf(512 * 2);
+    while (!done.load()) {
+      mixer->Mix(buf.data(), 512, 2, 48000);
+      blocks.fetch_add(1);
+    }
+  });
+  for (int f = 0; f < 300 || blocks.load() < 50; ++f) {
+    if (f % 3 == 0) src->Play();
+    if (f % 7 == 0) src->PlayOneShot(src->clip, 0.5f);
+    if (f % 11 == 0) src->Stop();
+    if (f % 13 == 0) src->Pause();
+    if (f % 17 == 0) src->UnPause();
+    src->volume = static_cast<float>(f % 10) / 10;
+    src->mute = f % 19 == 0;
+    frames(1);
+  }
+  done = true;
+  device.join();
+  // Whatever happened meanwhile, the mixer ends where the game ends.
+  src->Stop();
+  src->volume = 1;
+  src->mute = false;
+  src->Play();
+  frames(1);
+  mix(256);
+  std::vector<float> out = mix(256);
+  EXPECT_FLOAT_EQ(out.back(), 0.5f);
+  EXPECT_EQ(mixer->voicesInUse(), 1);
 }
