@@ -6,10 +6,11 @@
 // but synthesized in the background of the following frames, a budget of frames of sound
 // each frame; a clip that is played before its turn is synthesized there and then.
 //
-// Sources change state freely during a frame; the system publishes the outcome at two
-// points: in the input step (so a tap handled there is heard with the least delay) and after
-// the after-frame hooks (so animation events of the frame are included). Only sources that
-// sound, or have just stopped, are visited; idle sources cost nothing.
+// Sources change state freely during a frame; the system publishes the outcome (starts,
+// volume, mute, loop, pause) at two points: in the input step (so a tap handled there is
+// heard with the least delay) and after the after-frame hooks (so animation events of the
+// frame are included). A stop goes to the mixer at once. Only sources that sound are
+// visited; idle sources cost nothing.
 //
 // When the mixer's queue is full (nothing consumes it, as in a headless run, or a burst of
 // sounds), pending extra sounds are dropped and, once there is room, the mixer is
