@@ -223,11 +223,11 @@ TEST_F(Sources, ASceneNamingAMissingOrBrokenSoundFailsWithFileAndPlace) {
     const char* clip;
     const char* message;
   } cases[] = {
-      {"\"Nope\"", "SCENE: cannot load \"A\": scenes/A.json: Speaker: AudioSource.clip: sounds/Nope.json: cannot read "
+      {"\"Nope\"", "SCENE: cannot load \"A\": content/scenes/A.json: Speaker: AudioSource.clip: sounds/Nope.json: cannot read "
                    "the sound description (no such file)"},
-      {"\"Bad\"", "SCENE: cannot load \"A\": scenes/A.json: Speaker: AudioSource.clip: sounds/Bad.json: parts[0].wave: "
+      {"\"Bad\"", "SCENE: cannot load \"A\": content/scenes/A.json: Speaker: AudioSource.clip: sounds/Bad.json: parts[0].wave: "
                   "expected one of \"sine\", \"square\", \"triangle\", \"saw\", \"noise\""},
-      {"3", "SCENE: cannot load \"A\": scenes/A.json: Speaker: AudioSource.clip: expected a text"},
+      {"3", "SCENE: cannot load \"A\": content/scenes/A.json: Speaker: AudioSource.clip: expected a text"},
   };
   for (const Case& c : cases) {
     TearDown();
