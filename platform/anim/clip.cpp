@@ -461,7 +461,9 @@ class AnimParser {
         return true;
       }
     size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) {
+    std::string owner = name.substr(0, dot);
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size() || owner == "localPosition" ||
+        owner == "localScale" || owner == "localEulerAngles") {
       error(place, "unknown property \"" + name +
                        "\" (localPosition, localScale, localEulerAngles.z, color, alpha, active or Class.field)");
       return false;
