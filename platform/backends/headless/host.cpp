@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/settings.h"
+#include "platform/anim/clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/sprite.h"
 
@@ -90,6 +91,7 @@ std::vector<std::string> CheckContent(Engine& engine, const std::string& content
   std::vector<std::string> problems = CheckAllScenes(engine, contentDir);
   for (auto& p : SpriteLibrary::CheckAll(contentDir)) problems.push_back(contentDir + "/" + p);
   for (auto& p : CheckSoundContent(contentDir)) problems.push_back(contentDir + "/" + p);
+  for (auto& p : CheckAnimationContent(contentDir)) problems.push_back(contentDir + "/" + p);
   for (ContentCheck c : Checks())
     for (auto& p : c(contentDir)) problems.push_back(p);
   return problems;
