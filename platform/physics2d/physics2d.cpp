@@ -81,6 +81,11 @@ void setQueriesHitTriggers(bool hit) {
 
 void SyncTransforms() { SyncedWorld(); }
 
+int bodyCount() {
+  PhysicsWorld* w = PhysicsWorld::current();
+  return w ? static_cast<int>(w->bodyCount()) : 0;
+}
+
 Collider2D* OverlapPoint(Vec2 point) {
   PhysicsWorld* w = SyncedWorld();
   if (!w || !Finite(point)) return nullptr;

@@ -39,6 +39,8 @@ void setQueriesHitTriggers(bool hit);
 // Moves the bodies of objects that code has moved since the last step. Queries do this
 // first, so they see every object where code last put it.
 void SyncTransforms();
+// Bodies in the world: one per object with an enabled rigid body or collider.
+int bodyCount();
 
 // The first collider (in no particular but repeatable order) containing the point.
 Collider2D* OverlapPoint(Vec2 point);

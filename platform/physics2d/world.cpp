@@ -487,9 +487,24 @@ void PhysicsWorld::BeginContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (fa->IsSensor() || fb->IsSensor()) return;
+  auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+  auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+  // A collider of several shapes (an edge chain) touches as one: a contact begins only when
+  // no other shape of the same pair of colliders is touching already (a body sliding from
+  // one segment of a wall to the next is still on the wall).
+  if (ca->fixtures_.size() > 1 || cb->fixtures_.size() > 1) {
+    b2Body* body = (ca->fixtures_.size() > 1 ? fb : fa)->GetBody();
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+      b2Contact* c = e->contact;
+      if (c == contact || !c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+      auto* x = reinterpret_cast<Collider2D*>(c->GetFixtureA()->GetUserData().pointer);
+      auto* y = reinterpret_cast<Collider2D*>(c->GetFixtureB()->GetUserData().pointer);
+      if ((x == ca && y == cb) || (x == cb && y == ca)) return;
+    }
+  }
   ContactRecord r;
-  r.a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer)->handle();
-  r.b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer)->handle();
+  r.a = ca->handle();
+  r.b = cb->handle();
   b2WorldManifold wm;
   contact->GetWorldManifold(&wm);
   r.count = contact->GetManifold()->pointCount;
