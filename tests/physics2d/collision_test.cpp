@@ -1,5 +1,7 @@
 // Collision-begin hooks, walls, triggers, and bodies leaving the world (also from inside a
 // hook).
+#include <algorithm>
+
 #include "physics2d/physics_fixture.h"
 
 using namespace al;
@@ -142,15 +144,15 @@ TEST_P(HookActions, ChangingTheWorldInsideTheHookIsSafe) {
   std::vector<CollisionProbe*> probes = actorObj->GetComponentsInChildren<CollisionProbe>();
   ASSERT_EQ(probes.size(), 2u);
   probes[0]->action = c.action;
-  auto* recorder = probes[1];
-  auto* other = otherRef->GetComponent<CollisionProbe>();
   auto* otherRb = otherRef->GetComponent<Rigidbody2D>();
 
-  while (probes[0]->hits.empty() && engine->frameCount() < 60) steps(1);
-  ASSERT_EQ(probes[0]->hits.size(), 1u);
-  EXPECT_EQ(static_cast<int>(recorder->hits.size()), c.actorRecorderHits);
+  // Counted from the log: a probe destroyed in the hook is gone once the frame ends.
+  auto heard = [](const std::string& entry) { return std::count(g_hitLog.begin(), g_hitLog.end(), entry); };
+  while (g_hitLog.empty() && engine->frameCount() < 60) steps(1);
+  ASSERT_FALSE(g_hitLog.empty());
+  EXPECT_EQ(heard("Actor<-Other"), 1 + c.actorRecorderHits);
   if (c.otherHits >= 0) {
-    EXPECT_EQ(static_cast<int>(other->hits.size()), c.otherHits);
+    EXPECT_EQ(heard("Other<-Actor"), c.otherHits);
   }
   Vec2 otherAt = otherRef ? otherRef->transform().position().xy() : Vec2();
 
