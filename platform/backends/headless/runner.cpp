@@ -89,6 +89,9 @@ class Run {
       const ClassInfo* cls = Registry::get().find(type);
       Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
       if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
+    } else if (c.verb == "set") {
+      std::string err;
+      if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
     } else if (c.verb == "print") {
       engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
     } else if (c.verb == "print-active") {
