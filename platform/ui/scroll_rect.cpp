@@ -170,7 +170,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; 
 
 void ScrollRect::OnBeginDrag(PointerEventData& d) {
   if (!isActiveAndEnabled() || !content) return;
-  if (!pointerInContentParent(d.position, pointerStart_)) return;
+  // From where the pointer went down, so that the content point under the finger stays
+  // under it.
+  if (!pointerInContentParent(d.pressPosition, pointerStart_)) return;
   contentStart_ = contentPosition();
   velocity_ = {};
   dragging_ = true;
