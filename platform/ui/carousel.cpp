@@ -131,7 +131,25 @@ void Carousel::TurnBack() {
   Select(prev);
 }
 
-void Carousel::OnBeginDrag(PointerEventData&) { gliding_ = false; }
+void Carousel::updateLimits() {
+  ScrollRect* s = scroll();
+  const int n = elementCount();
+  if (!s) return;
+  Vec2 first, last;
+  if (n == 0 || !positionFor(0, first) || !positionFor(n - 1, last)) {
+    s->ClearPositionLimits();
+    return;
+  }
+  if (horizontalAxis())
+    s->SetPositionLimits(0, first.x, last.x);
+  else
+    s->SetPositionLimits(1, first.y, last.y);
+}
+
+void Carousel::OnBeginDrag(PointerEventData&) {
+  gliding_ = false;
+  updateLimits();
+}
 
 void Carousel::OnEndDrag(PointerEventData&) {
   ScrollRect* s = scroll();
@@ -160,7 +178,10 @@ void Carousel::OnEnable() {
 }
 
 void Carousel::OnDisable() {
-  if (ScrollRect* s = scroll()) s->releaseDrivenExternally = false;
+  if (ScrollRect* s = scroll()) {
+    s->releaseDrivenExternally = false;
+    s->ClearPositionLimits();
+  }
   gliding_ = false;
 }
 
@@ -170,6 +191,7 @@ void Carousel::Start() {
   if (selectedIndex < 0 || selectedIndex >= n) selectedIndex = 0;
   Vec2 target;
   if (ScrollRect* s = scroll(); s && positionFor(selectedIndex, target)) s->setContentPosition(target);
+  updateLimits();
   if (notifyInitialSelection) onSelectionChanged.Invoke(selectedElement());
 }
 

@@ -17,9 +17,10 @@
 //                               receive that object. It also runs once on the first frame
 //                               for the initial element when notifyInitialSelection is set.
 //
-// While a carousel is enabled it drives the scroll view after releases: the scroll view's
-// own inertia and spring back are off, so an end element can rest centred even when the
-// content does not reach past it.
+// While a carousel is enabled it drives the scroll view after releases (the scroll view's
+// own inertia and spring back are off), and the scroll view's bounds are the positions
+// that centre the first and the last element, so that an end element can rest centred
+// even when the content does not reach past it; the movement type applies at those ends.
 #include "platform/core/registry.h"
 #include "platform/ui/pointer_handlers.h"
 #include "platform/ui/scroll_rect.h"
@@ -68,6 +69,8 @@ class Carousel : public Component, public IBeginDragHandler, public IEndDragHand
   bool positionFor(int index, Vec2& out) const;
   int nearestElement() const;
   void glideTo(int index);
+  // The scroll view may move the content between the first and the last element centred.
+  void updateLimits();
   void changeSelection(int index);
 
   bool gliding_ = false;

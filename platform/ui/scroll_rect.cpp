@@ -113,12 +113,31 @@ Rect ScrollRect::contentBounds() {
   return BoxIn(c->rect(), c->transform().localMatrix(), Mat2D{});
 }
 
-Vec2 ScrollRect::boundsOffset(const Rect& view, const Rect& box) const {
+void ScrollRect::SetPositionLimits(int axis, float lo, float hi) {
+  if (axis < 0 || axis > 1) return;
+  limited_[axis] = true;
+  limitLo_[axis] = std::min(lo, hi);
+  limitHi_[axis] = std::max(lo, hi);
+}
+
+void ScrollRect::ClearPositionLimits() { limited_[0] = limited_[1] = false; }
+
+Vec2 ScrollRect::boundsOffset(const Rect& view, Vec2 pos) {
   Vec2 off;
-  const RectTransform* c = content.get();
-  const Vec2 pivot = c ? c->pivot() : Vec2{0.5f, 0.5f};
+  RectTransform* c = content.get();
+  if (!c) return off;
+  const Vec2 current = contentPosition();
+  Rect box = contentBounds();
+  box.x += pos.x - current.x;
+  box.y += pos.y - current.y;
+  const Vec2 pivot = c->pivot();
   for (int a = 0; a < 2; ++a) {
     if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
+    if (limited_[a]) {
+      const float p = Axis(pos, a);
+      Axis(off, a) = std::clamp(p, limitLo_[a], limitHi_[a]) - p;
+      continue;
+    }
     const float vmin = Axis(view.min(), a), vsize = Axis(view.size(), a);
     float cmin = Axis(box.min(), a);
     const float csize = Axis(box.size(), a);
@@ -187,10 +206,7 @@ void ScrollRect::OnDrag(PointerEventData& d) {
   if (!horizontal) pos.x = current.x;
   if (!vertical) pos.y = current.y;
   const Rect view = viewBounds();
-  Rect box = contentBounds();
-  box.x += pos.x - current.x;
-  box.y += pos.y - current.y;
-  const Vec2 off = boundsOffset(view, box);
+  const Vec2 off = boundsOffset(view, pos);
   for (int a = 0; a < 2; ++a) {
     if (Axis(off, a) == 0) continue;
     if (movementType == MovementType::Elastic)
@@ -215,7 +231,7 @@ void ScrollRect::LateUpdate() {
   Vec2 pos = contentPosition();
   if (!dragging_ && !releaseDrivenExternally) {
     const Rect view = viewBounds();
-    const Vec2 off = boundsOffset(view, contentBounds());
+    const Vec2 off = boundsOffset(view, pos);
     if (off != Vec2{} || velocity_ != Vec2{}) {
       for (int a = 0; a < 2; ++a) {
         float& v = Axis(velocity_, a);
@@ -243,14 +259,7 @@ void ScrollRect::LateUpdate() {
           v = 0;
         }
       }
-      if (movementType == MovementType::Clamped) {
-        Rect box = contentBounds();
-        const Vec2 cur = contentPosition();
-        box.x += pos.x - cur.x;
-        box.y += pos.y - cur.y;
-        const Vec2 o = boundsOffset(view, box);
-        pos = pos + o;
-      }
+      if (movementType == MovementType::Clamped) pos = pos + boundsOffset(view, pos);
       setContentPosition(pos);
     }
   }

@@ -75,6 +75,12 @@ class ScrollRect : public Component,
   Rect viewBounds();
   Rect contentBounds();
 
+  // Limits of the content position on an axis (0: x, 1: y), in place of the content-box
+  // bounds on that axis; the movement type applies at them as at the box bounds. A carousel
+  // sets them so that its end elements can rest at the centre.
+  void SetPositionLimits(int axis, float lo, float hi);
+  void ClearPositionLimits();
+
   void OnInitializePotentialDrag(PointerEventData& d) override;
   void OnBeginDrag(PointerEventData& d) override;
   void OnDrag(PointerEventData& d) override;
@@ -88,8 +94,8 @@ class ScrollRect : public Component,
  private:
   RectTransform* viewRect();
   bool pointerInContentParent(Vec2 screen, Vec2& out);
-  // How far the content must move to be within its bounds, given a content box.
-  Vec2 boundsOffset(const Rect& view, const Rect& contentBox) const;
+  // How far the content must move to be within its bounds if it were at `pos`.
+  Vec2 boundsOffset(const Rect& view, Vec2 pos);
   float normalizedOn(int axis);
   void setNormalizedOn(int axis, float v);
 
@@ -100,6 +106,9 @@ class ScrollRect : public Component,
   Vec2 prevPosition_;
   Vec2 prevNormalized_;
   bool havePrev_ = false;
+  bool limited_[2] = {false, false};
+  float limitLo_[2] = {0, 0};
+  float limitHi_[2] = {0, 0};
 };
 
 }  // namespace al
