@@ -221,7 +221,6 @@ void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
 void ScrollRect::Start() {
   prevPosition_ = contentPosition();
-  prevNormalized_ = normalizedPosition();
   havePrev_ = true;
 }
 
@@ -272,9 +271,7 @@ void ScrollRect::LateUpdate() {
   if (!havePrev_ || pos != prevPosition_) {
     prevPosition_ = pos;
     havePrev_ = true;
-    const Vec2 n = normalizedPosition();
-    prevNormalized_ = n;
-    onValueChanged.Invoke(n);
+    onValueChanged.Invoke(normalizedPosition());
   }
 }
 

@@ -104,7 +104,6 @@ class ScrollRect : public Component,
   Vec2 pointerStart_;
   Vec2 contentStart_;
   Vec2 prevPosition_;
-  Vec2 prevNormalized_;
   bool havePrev_ = false;
   bool limited_[2] = {false, false};
   float limitLo_[2] = {0, 0};

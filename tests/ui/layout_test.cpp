@@ -132,6 +132,26 @@ TEST_F(Layout, LocalPositionChangesBecomeAnchoredPositionChanges) {
   EXPECT_NEAR(top->anchoredPosition().y, -120 + 20, 1e-3);  // the new parent's top is 20 lower
 }
 
+TEST_F(Layout, ACopyPlacedInTheWorldStaysWhereItWasPut) {
+  // As the tap spawner does: copy an inactive template under another parent, then set the
+  // copy's world position.
+  OpenCanvasScene(UiObject("Templates", -300, 0, 200, 200, "",
+                           UiObject("Alien", 40, 40, 80, 80, R"({"type": "Image"})", "", R"("active": false, )")) +
+                  "," +
+                  R"({"name": "Chara", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]})");
+  frames(1);
+  GameObject* copy = Instantiate(Obj("Canvas/Templates/Alien"), Obj("Canvas/Chara"));
+  EXPECT_EQ(copy->transform().localPosition(), Vec3(40, 40, 0));  // the template's local values
+  copy->SetActive(true);
+  copy->transform().setPosition({123, -456, 0});
+  frames(2);
+  EXPECT_EQ(copy->transform().position(), Vec3(123, -456, 0));
+  EXPECT_EQ(RectTransform::Of(copy)->anchoredPosition(), Vec2(123, -456));
+  Vec2 at;
+  ASSERT_TRUE(Input::ScreenPointOf(copy, at));
+  EXPECT_EQ(at, Vec2(540 + 123, 960 + 456));
+}
+
 TEST_F(Layout, PivotAndAnchorsPlaceTheRectangle) {
   OpenCanvasScene(UiObject("Box", 0, 0, 400, 200, "",
                            R"({"name": "Corner", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [50, 50]}]})"));
