@@ -15,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/render/draw_system.h"
 #include "platform/render/svg.h"
+#include "platform/ui/keyboard.h"
 
 namespace al {
 
@@ -115,12 +116,14 @@ class Run {
     } else if (c.verb == "accel") {
       Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
     } else if (c.verb == "type" || c.verb == "keyboard-done") {
-      Value text = c.verb == "type" ? ParseArgument(a[0]) : Value();
-      const ClassInfo* kb = Registry::get().find("TouchScreenKeyboard");
-      Component* k = kb ? engine_.findObjectOfType(kb) : nullptr;
-      if (!k || !InvokeMethod(k, c.verb == "type" ? "Type" : "Done", c.verb == "type" ? std::vector<Value>{text}
-                                                                                      : std::vector<Value>{}))
+      TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+      if (!kb) {
         engine_.trace(c.verb, "= none");
+      } else if (c.verb == "type") {
+        kb->Type(ParseArgument(a[0]).asText());
+      } else {
+        kb->Submit();
+      }
     }
   }
 
