@@ -4,9 +4,9 @@
 using namespace al;
 using namespace test;
 
-class Queries : public PhysicsFixture {};
+class Physics2DQueries : public PhysicsFixture {};
 
-TEST_F(Queries, ColliderShapesScaleWithTheirObjects) {
+TEST_F(Physics2DQueries, ColliderShapesScaleWithTheirObjects) {
   // Each object sits at the canvas origin with local scale (2, 1), under the 0.01 canvas.
   struct Case {
     const char* name;
@@ -43,7 +43,7 @@ TEST_F(Queries, ColliderShapesScaleWithTheirObjects) {
   EXPECT_NE(Physics2D::OverlapPoint({0.9f, 0}), nullptr);
 }
 
-TEST_F(Queries, DegenerateShapesBuildNothing) {
+TEST_F(Physics2DQueries, DegenerateShapesBuildNothing) {
   const json colliders[] = {
       {{"type", "CircleCollider2D"}, {"radius", 0}},
       {{"type", "BoxCollider2D"}, {"size", {100, 0}}},
@@ -63,7 +63,7 @@ TEST_F(Queries, DegenerateShapesBuildNothing) {
   }
 }
 
-TEST_F(Queries, RaycastFindsTheNearestCollider) {
+TEST_F(Physics2DQueries, RaycastFindsTheNearestCollider) {
   json trigger = {{"name", "Trigger"},
                   {"position", {-200, 0, 0}},
                   {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {20, 100}}, {"isTrigger", true}}})}};
