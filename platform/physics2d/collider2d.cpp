@@ -82,6 +82,12 @@ void Collider2D::setSharedMaterial(PhysicsMaterial2D m) {
   for (b2Fixture* f : fixtures_) {
     f->SetFriction(m.friction);
     f->SetRestitution(m.bounciness);
+    // Contacts mix the two surfaces when they are made; those already made take the new one.
+    for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next)
+      if (e->contact->GetFixtureA() == f || e->contact->GetFixtureB() == f) {
+        e->contact->ResetFriction();
+        e->contact->ResetRestitution();
+      }
   }
 }
 
