@@ -82,6 +82,12 @@ void Collider2D::setSharedMaterial(PhysicsMaterial2D m) {
   for (b2Fixture* f : fixtures_) {
     f->SetFriction(m.friction);
     f->SetRestitution(m.bounciness);
+    // Contacts mix the two surfaces when they are made; those already made take the new one.
+    for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next)
+      if (e->contact->GetFixtureA() == f || e->contact->GetFixtureB() == f) {
+        e->contact->ResetFriction();
+        e->contact->ResetRestitution();
+      }
   }
 }
 
@@ -109,7 +115,7 @@ void CircleCollider2D::setRadius(float r) {
 }
 
 void CircleCollider2D::buildShapes(ShapeSink& sink, Vec2 scale) const {
-  sink.circle(Scaled(offset(), scale), radius_ * std::max(scale.x, scale.y));
+  sink.circle(Scaled(offset(), scale), radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y)));
 }
 
 void BoxCollider2D::setSize(Vec2 s) {
@@ -119,7 +125,7 @@ void BoxCollider2D::setSize(Vec2 s) {
 }
 
 void BoxCollider2D::buildShapes(ShapeSink& sink, Vec2 scale) const {
-  sink.box(Scaled(offset(), scale), {size_.x * scale.x * 0.5f, size_.y * scale.y * 0.5f});
+  sink.box(Scaled(offset(), scale), {size_.x * std::fabs(scale.x) * 0.5f, size_.y * std::fabs(scale.y) * 0.5f});
 }
 
 void EdgeCollider2D::setPoints(std::vector<Vec2> pts) {

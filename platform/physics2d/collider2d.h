@@ -51,8 +51,8 @@ class Collider2D : public Component {
 
  private:
   friend class PhysicsWorld;
-  // Appends the collider's shapes in body space, for the object's lossy scale `scale`
-  // (absolute values). Degenerate shapes are skipped by the sink.
+  // Appends the collider's shapes in body space, for the object's lossy scale `scale` (a
+  // negative axis mirrors points and offsets). Degenerate shapes are skipped by the sink.
   virtual void buildShapes(ShapeSink& sink, Vec2 scale) const;
 
   int32_t slot_ = -1;

@@ -89,5 +89,18 @@ class Rigidbody2D : public Component {
 
 }  // namespace al
 
-AL_ENUM(al::RigidbodyType2D, {"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2})
-AL_ENUM(al::ForceMode2D, {"Force", 0}, {"Impulse", 1})
+// Spelled out rather than AL_ENUM so that messages name the types without their namespace.
+template <>
+struct al::EnumTraits<al::RigidbodyType2D> {
+  static const ::al::EnumInfo& info() {
+    static ::al::EnumInfo i{"RigidbodyType2D", {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}}};
+    return i;
+  }
+};
+template <>
+struct al::EnumTraits<al::ForceMode2D> {
+  static const ::al::EnumInfo& info() {
+    static ::al::EnumInfo i{"ForceMode2D", {{"Force", 0}, {"Impulse", 1}}};
+    return i;
+  }
+};

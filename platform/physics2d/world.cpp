@@ -28,7 +28,7 @@ b2BodyType ToB2(RigidbodyType2D t) {
 
 Vec2 LossyScale(const Transform& t, Vec2 parentScale) {
   Vec3 ls = t.localScale();
-  return {std::fabs(ls.x * parentScale.x), std::fabs(ls.y * parentScale.y)};
+  return {ls.x * parentScale.x, ls.y * parentScale.y};
 }
 
 // Turns a collider's shapes into fixtures on one body.

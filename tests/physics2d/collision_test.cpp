@@ -7,9 +7,9 @@
 using namespace al;
 using namespace test;
 
-class Collisions : public PhysicsFixture {};
+class Physics2DCollisions : public PhysicsFixture {};
 
-TEST_F(Collisions, DynamicMeetsKinematicAndBothObjectsHearOfTheOther) {
+TEST_F(Physics2DCollisions, DynamicMeetsKinematicAndBothObjectsHearOfTheOther) {
   load({canvas({ball("A", -100, 0, {{"velocity", {3, 0}}}), ball("K", 100, 0, {{"bodyType", "Kinematic"}})})});
   steps(40);
   auto* a = get<CollisionProbe>("Canvas/A");
@@ -39,7 +39,7 @@ TEST_F(Collisions, DynamicMeetsKinematicAndBothObjectsHearOfTheOther) {
   ExpectNear(get<Rigidbody2D>("Canvas/A")->velocity(), {-3, 0}, 1e-3f);
 }
 
-TEST_F(Collisions, EdgeWallBouncesBodiesFromEitherSide) {
+TEST_F(Physics2DCollisions, EdgeWallBouncesBodiesFromEitherSide) {
   for (float side : {-1.0f, 1.0f}) {
     SCOPED_TRACE(side < 0 ? "from the left" : "from the right");
     restart();
@@ -55,7 +55,7 @@ TEST_F(Collisions, EdgeWallBouncesBodiesFromEitherSide) {
   }
 }
 
-TEST_F(Collisions, TriggersNeitherPushNorReportButQueriesFindThem) {
+TEST_F(Physics2DCollisions, TriggersNeitherPushNorReportButQueriesFindThem) {
   json trigger = {{"name", "T"},
                   {"position", {100, 0, 0}},
                   {"components", {{{"type", "BoxCollider2D"}, {"size", {50, 50}}, {"isTrigger", true}}, {{"type", "CollisionProbe"}}}}};
@@ -71,7 +71,7 @@ TEST_F(Collisions, TriggersNeitherPushNorReportButQueriesFindThem) {
 
 // ----- bodies leaving the world ------------------------------------------------------------
 
-TEST_F(Collisions, RemovedOrInactiveObjectsHaveNoBody) {
+TEST_F(Physics2DCollisions, RemovedOrInactiveObjectsHaveNoBody) {
   enum How { DestroyObject, DeactivateObject, DeactivateParent, DisableComponents };
   for (How how : {DestroyObject, DeactivateObject, DeactivateParent, DisableComponents}) {
     SCOPED_TRACE(how);
@@ -109,7 +109,7 @@ TEST_F(Collisions, RemovedOrInactiveObjectsHaveNoBody) {
   EXPECT_EQ(Physics2D::bodyCount(), 1);
 }
 
-TEST_F(Collisions, ColliderWithoutItsRigidBodyIsAStaticWall) {
+TEST_F(Physics2DCollisions, ColliderWithoutItsRigidBodyIsAStaticWall) {
   load({canvas({ball("Shot", -100, 0, {{"velocity", {3, 0}}}), ball("Target", 100, 0, {{"velocity", {0, 1}}})})});
   auto* rb = get<Rigidbody2D>("Canvas/Target");
   rb->setEnabled(false);
@@ -132,9 +132,9 @@ struct HookCase {
   int otherHits;  // -1: depends on which of the two hears first
 };
 
-class HookActions : public PhysicsFixture, public ::testing::WithParamInterface<HookCase> {};
+class Physics2DHookActions : public PhysicsFixture, public ::testing::WithParamInterface<HookCase> {};
 
-TEST_P(HookActions, ChangingTheWorldInsideTheHookIsSafe) {
+TEST_P(Physics2DHookActions, ChangingTheWorldInsideTheHookIsSafe) {
   const HookCase& c = GetParam();
   json actor = ball("Actor", -100, 0, {{"velocity", {3, 0}}});
   actor["components"].push_back({{"type", "CollisionProbe"}});
@@ -167,7 +167,7 @@ TEST_P(HookActions, ChangingTheWorldInsideTheHookIsSafe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Physics, HookActions,
+    Physics2D, Physics2DHookActions,
     ::testing::Values(HookCase{"Nothing", HitAction::None, 1, true, true, 1},
                       HookCase{"DestroyOther", HitAction::DestroyOther, 1, true, false, 1},
                       HookCase{"DestroySelf", HitAction::DestroySelf, 1, false, true, 1},

@@ -7,9 +7,9 @@
 using namespace al;
 using namespace test;
 
-class Motion : public PhysicsFixture {};
+class Physics2DMotion : public PhysicsFixture {};
 
-TEST_F(Motion, NoGravityUnlessSetAndEachEngineStartsWithout) {
+TEST_F(Physics2DMotion, NoGravityUnlessSetAndEachEngineStartsWithout) {
   load({canvas({ball("Still", 0, 0), ball("Floats", 300, 0, {{"gravityScale", 0}})})});
   EXPECT_EQ(Physics2D::gravity(), Vec2(0, 0));
   Vec2 start = worldPos("Canvas/Still");
@@ -29,7 +29,7 @@ TEST_F(Motion, NoGravityUnlessSetAndEachEngineStartsWithout) {
   EXPECT_EQ(Physics2D::gravity(), Vec2(0, -5));
 }
 
-TEST_F(Motion, ObjectFollowsItsBodyUnderAScaledParent) {
+TEST_F(Physics2DMotion, ObjectFollowsItsBodyUnderAScaledParent) {
   // The launcher comes before the rigid body on the object, so its velocity is given before
   // the body exists.
   json launched = ball("Launched", 100, -50, {{"angularVelocity", 90}, {"angularDrag", 0}});
@@ -53,7 +53,7 @@ TEST_F(Motion, ObjectFollowsItsBodyUnderAScaledParent) {
   ExpectNear(worldPos("Offset/Canvas/Launched"), {5.8f, -2.5f}, 1e-3f);
 }
 
-TEST_F(Motion, CodeMovingAnObjectOrItsParentTeleportsTheBody) {
+TEST_F(Physics2DMotion, CodeMovingAnObjectOrItsParentTeleportsTheBody) {
   load({canvas({ball("B", 0, 0, {{"velocity", {1, 0}}})})});
   steps(10);
   GameObject* b = find("Canvas/B");
@@ -70,7 +70,7 @@ TEST_F(Motion, CodeMovingAnObjectOrItsParentTeleportsTheBody) {
   ExpectNear(worldPos("Canvas/B"), {4.04f, 7});
 }
 
-TEST_F(Motion, ReparentingKeepsWorldPlacementUnlessAskedNotTo) {
+TEST_F(Physics2DMotion, ReparentingKeepsWorldPlacementUnlessAskedNotTo) {
   json other = {{"name", "Other"}, {"position", {3, 3, 0}}, {"rotation", {0, 0, 90}}, {"scale", {0.02, 0.02, 1}}};
   for (bool keepWorld : {true, false}) {
     SCOPED_TRACE(keepWorld ? "world kept" : "local kept");
@@ -90,7 +90,7 @@ TEST_F(Motion, ReparentingKeepsWorldPlacementUnlessAskedNotTo) {
   }
 }
 
-TEST_F(Motion, BodiesUnderMovingBodiesEndAtTheirOwnPose) {
+TEST_F(Physics2DMotion, BodiesUnderMovingBodiesEndAtTheirOwnPose) {
   // A moving child body ends where its own body is, whichever of the two bodies came first;
   // a still kinematic child rides along with its parent.
   for (bool childFirst : {true, false}) {
@@ -109,7 +109,7 @@ TEST_F(Motion, BodiesUnderMovingBodiesEndAtTheirOwnPose) {
   }
 }
 
-TEST_F(Motion, ForcesActOverTheNextStepAndImpulsesAtOnce) {
+TEST_F(Physics2DMotion, ForcesActOverTheNextStepAndImpulsesAtOnce) {
   load({canvas({ball("B", 0, 0, {{"mass", 2}})})});
   auto* rb = get<Rigidbody2D>("Canvas/B");
   rb->AddForce({4, 0});
@@ -126,7 +126,7 @@ TEST_F(Motion, ForcesActOverTheNextStepAndImpulsesAtOnce) {
   ExpectNear(rb->velocity(), {-0.96f, 2}, 1e-4f);
 }
 
-TEST_F(Motion, KinematicSwitchMidFlightStopsTheBody) {
+TEST_F(Physics2DMotion, KinematicSwitchMidFlightStopsTheBody) {
   load({canvas({ball("K", 0, 0, {{"velocity", {3, 0}}}), ball("Hitter", -300, 0)})});
   steps(10);
   auto* rb = get<Rigidbody2D>("Canvas/K");
@@ -146,7 +146,7 @@ TEST_F(Motion, KinematicSwitchMidFlightStopsTheBody) {
   ExpectNear(worldPos("Canvas/K"), stopped + Vec2(0, 0.2f));
 }
 
-TEST_F(Motion, MovePositionSweepsToTheTargetAndKeepsTheVelocity) {
+TEST_F(Physics2DMotion, MovePositionSweepsToTheTargetAndKeepsTheVelocity) {
   load({canvas({ball("K", 0, 0, {{"bodyType", "Kinematic"}}), ball("InTheWay", 100, 0)})});
   auto* rb = get<Rigidbody2D>("Canvas/K");
   rb->MovePosition({2, 0});
@@ -156,7 +156,7 @@ TEST_F(Motion, MovePositionSweepsToTheTargetAndKeepsTheVelocity) {
   EXPECT_EQ(get<CollisionProbe>("Canvas/InTheWay")->hits.size(), 1u);
 }
 
-TEST_F(Motion, InstantiatedCopyGetsItsOwnBody) {
+TEST_F(Physics2DMotion, InstantiatedCopyGetsItsOwnBody) {
   load({canvas({ball("Tpl", 0, 0, {{"velocity", {1, 0}}})})});
   steps(10);
   GameObject* copy = Instantiate(find("Canvas/Tpl"), find("Canvas"));
@@ -176,7 +176,7 @@ TEST_F(Motion, InstantiatedCopyGetsItsOwnBody) {
   ExpectNear(copy->transform().position().xy(), {0, 3.4f}, 1e-3f);
 }
 
-TEST_F(Motion, InvalidValuesAreIgnored) {
+TEST_F(Physics2DMotion, InvalidValuesAreIgnored) {
   const float nan = std::nanf(""), inf = INFINITY;
   struct Case {
     const char* what;
@@ -208,7 +208,7 @@ TEST_F(Motion, InvalidValuesAreIgnored) {
     }
 }
 
-TEST_F(Motion, SameInputsGiveTheSamePositionsBitForBit) {
+TEST_F(Physics2DMotion, SameInputsGiveTheSamePositionsBitForBit) {
   std::vector<json> balls;
   for (int i = 0; i < 12; ++i)
     balls.push_back(ball("B" + std::to_string(i), -150.0f + 30 * (i % 6), -60.0f + 60 * (i / 6),

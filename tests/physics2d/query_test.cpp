@@ -4,29 +4,32 @@
 using namespace al;
 using namespace test;
 
-class Queries : public PhysicsFixture {};
+class Physics2DQueries : public PhysicsFixture {};
 
-TEST_F(Queries, ColliderShapesScaleWithTheirObjects) {
-  // Each object sits at the canvas origin with local scale (2, 1), under the 0.01 canvas.
+TEST_F(Physics2DQueries, ColliderShapesScaleWithTheirObjects) {
+  // Each object sits at the canvas origin with local scale (2, 1) (x mirrored where the
+  // scale is -2), under the 0.01 canvas.
   struct Case {
     const char* name;
     json collider;
-    float rotation;
+    float rotation, scaleX;
     std::vector<Vec2> inside, outside;
   } cases[] = {
-      {"circle takes the larger axis", {{"type", "CircleCollider2D"}, {"radius", 25}}, 0,
+      {"circle takes the larger axis", {{"type", "CircleCollider2D"}, {"radius", 25}}, 0, 2,
        {{0.45f, 0}, {0, 0.45f}}, {{0.55f, 0}, {0, 0.55f}}},
-      {"circle offset", {{"type", "CircleCollider2D"}, {"radius", 25}, {"offset", {50, 0}}}, 0,
+      {"circle offset", {{"type", "CircleCollider2D"}, {"radius", 25}, {"offset", {50, 0}}}, 0, 2,
        {{1.45f, 0}}, {{0.45f, 0}}},
-      {"box", {{"type", "BoxCollider2D"}, {"size", {100, 40}}}, 0, {{0.95f, 0.15f}}, {{1.05f, 0}, {0, 0.25f}}},
-      {"box rotated", {{"type", "BoxCollider2D"}, {"size", {100, 40}}}, 90, {{0.15f, 0.95f}}, {{0.25f, 0}, {0, 1.05f}}},
-      {"polygon", {{"type", "PolygonCollider2D"}, {"points", {{0, 0}, {100, 0}, {0, 100}}}}, 0,
+      {"box", {{"type", "BoxCollider2D"}, {"size", {100, 40}}}, 0, 2, {{0.95f, 0.15f}}, {{1.05f, 0}, {0, 0.25f}}},
+      {"box rotated", {{"type", "BoxCollider2D"}, {"size", {100, 40}}}, 90, 2, {{0.15f, 0.95f}}, {{0.25f, 0}, {0, 1.05f}}},
+      {"polygon", {{"type", "PolygonCollider2D"}, {"points", {{0, 0}, {100, 0}, {0, 100}}}}, 0, 2,
        {{0.5f, 0.2f}}, {{1.5f, 0.5f}, {-0.1f, 0.1f}}},
+      {"polygon mirrored", {{"type", "PolygonCollider2D"}, {"points", {{0, 0}, {100, 0}, {0, 100}}}}, 0, -2,
+       {{-0.5f, 0.2f}}, {{0.5f, 0.2f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
-    load({canvas({{{"name", "S"}, {"scale", {2, 1, 1}}, {"rotation", {0, 0, c.rotation}}, {"components", json::array({c.collider})}}})});
+    load({canvas({{{"name", "S"}, {"scale", {c.scaleX, 1, 1}}, {"rotation", {0, 0, c.rotation}}, {"components", json::array({c.collider})}}})});
     auto* col = get<Collider2D>("Canvas/S");
     EXPECT_EQ(Physics2D::bodyCount(), 1);
     for (Vec2 p : c.inside) {
@@ -43,7 +46,7 @@ TEST_F(Queries, ColliderShapesScaleWithTheirObjects) {
   EXPECT_NE(Physics2D::OverlapPoint({0.9f, 0}), nullptr);
 }
 
-TEST_F(Queries, DegenerateShapesBuildNothing) {
+TEST_F(Physics2DQueries, DegenerateShapesBuildNothing) {
   const json colliders[] = {
       {{"type", "CircleCollider2D"}, {"radius", 0}},
       {{"type", "BoxCollider2D"}, {"size", {100, 0}}},
@@ -63,7 +66,7 @@ TEST_F(Queries, DegenerateShapesBuildNothing) {
   }
 }
 
-TEST_F(Queries, RaycastFindsTheNearestCollider) {
+TEST_F(Physics2DQueries, RaycastFindsTheNearestCollider) {
   json trigger = {{"name", "Trigger"},
                   {"position", {-200, 0, 0}},
                   {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {20, 100}}, {"isTrigger", true}}})}};
