@@ -1,4 +1,5 @@
 #include "platform/anim/clip.h"
+#include "platform/core/content_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,19 +77,6 @@ bool AnimController::firstReportOf(const std::string& unknownState) const {
 namespace {
 
 constexpr float kTimeSlack = 1e-6f;
-
-std::string LineAndColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 std::string Sub(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 std::string Item(const std::string& place, size_t i) { return place + "[" + std::to_string(i) + "]"; }
