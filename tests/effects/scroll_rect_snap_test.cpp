@@ -4,6 +4,7 @@
 
 #include "effects_fixture.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "scenes/select/scroll_rect_snap.h"
 
@@ -50,6 +51,11 @@ class SnapList : public effects::EffectsFixture {
     ASSERT_TRUE(snap && scroll);
   }
   float Pos() { return scroll->horizontalNormalizedPosition(); }
+  Vec2 ScreenOf(const std::string& path) {
+    Vec2 at;
+    EXPECT_TRUE(Comp<RectTransform>(path)->screenCenter(at));
+    return at;
+  }
   // "left:C/P right:C/P": C whether the arrow is clickable (yes/no), P the picture shown
   // (On, Off, or both/none when the pair disagrees).
   std::string Arrows() {
@@ -111,7 +117,7 @@ TEST_F(SnapList, ReleaseRestsOnTheNearestItemHalvesToEven) {
     TearDown();
     SetUp();
     OpenPrefab();
-    // Above the arrows, on the cards; the drag goes to the scroll view behind them.
+    // On the cards; the drag goes to the scroll view behind them.
     const Vec2 from = Screen(c.pixels / 2, 200), to = Screen(-c.pixels / 2, 200);
     Push(PointerInput::Phase::Down, from);
     frames(1);
@@ -163,7 +169,7 @@ TEST_F(SnapList, DragBeginStopsRunningSnaps) {
 TEST_F(SnapList, ArrowsStepOneItemAndAlwaysPlayTheButtonSound) {
   OpenPrefab();
   effects::SoundManagerProbe* sound = AddSoundProbe();
-  const Vec2 right = Screen(420, 0);
+  const Vec2 right = ScreenOf("Canvas/List/ArrowButton/Right");
 
   Tap(right);
   EXPECT_EQ(snap->GetSelectedIndex(), 1);
@@ -184,7 +190,7 @@ TEST_F(SnapList, ArrowsStepOneItemAndAlwaysPlayTheButtonSound) {
   EXPECT_EQ(snap->GetSelectedIndex(), 2);
   EXPECT_NEAR(Pos(), 1.0f, 1e-5);
 
-  Tap(Screen(-420, 0));
+  Tap(ScreenOf("Canvas/List/ArrowButton/Left"));
   UntilRested();
   EXPECT_EQ(snap->GetSelectedIndex(), 1);
   EXPECT_NEAR(Pos(), 0.5f, 1e-5);
