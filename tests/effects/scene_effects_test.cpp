@@ -271,3 +271,13 @@ TEST_F(SceneEffects, ShakeCountsOnlyRisesOfAccelerationUntilReset) {
   engine->platform.hasAccelerometer = false;
   EXPECT_FALSE(shake->CanShake());
 }
+
+TEST_F(SceneEffects, AppPrefabsBuildAPawToDragAndAPentagonBadge) {
+  OpenCanvasScene(R"({"name": "Paw", "prefab": "effects/DragHandle"})",
+                  R"({"name": "Badge", "prefab": "effects/Polygon", "position": [0, 5, 0]})");
+  ASSERT_TRUE(Comp<CharacterMesh>("Badge") && Comp<CharacterMesh>("Badge")->mesh);
+  EXPECT_EQ(Comp<CharacterMesh>("Badge")->mesh->vertices.size(), 6u);
+  const Vec3 start = Obj("Canvas/Paw")->transform().position();
+  Drag(Screen(0, 0), Screen(-100, 0), 5);
+  ExpectNear(Obj("Canvas/Paw")->transform().position() - start, {-80, 0, 0});
+}
