@@ -126,6 +126,7 @@ TEST(HomeButtons, MailSignOpensADraftWithTheContactAddressAndEncodedPlaceholders
     EXPECT_EQ(urls[0].args, want) << lang;
     EXPECT_TRUE(run.find("scene.load", "Select").empty());
   }
+  std::filesystem::remove(config);
 }
 
 TEST(HomeButtons, TankAndDoctorTapsPlayTheirReactions) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace scenario {
 
 constexpr double kFrame = 1.0 / 60;
@@ -52,13 +54,16 @@ struct AppRun {
   }
 };
 
-// A file path of its own for every test, since CTest runs tests side by side.
+// A file path of its own for every test process, since CTest runs tests side by side (and
+// runs a suite's set-up once in each of them).
 inline std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
+  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "suite";
   for (char& c : test)
     if (c == '/') c = '_';
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + test + "_" + name)).string();
+  return (std::filesystem::path(testing::TempDir()) /
+          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
+      .string();
 }
 
 inline std::string Slurp(const std::string& path) {
@@ -95,14 +100,22 @@ inline AppRun RunApp(const std::string& args, const std::string& script) {
   run.out = Slurp(outPath);
   run.err = Slurp(errPath);
   run.lines = ParseTrace(run.out);
+  for (const std::string& p : {scriptPath, outPath, errPath}) std::filesystem::remove(p);
   return run;
 }
 
-// A copy of the app's content folder for this test, to change a file in.
+// A copy of the app's content folder for this test, to change a file in; removed when the
+// test program ends.
 inline std::filesystem::path CopyContent() {
   std::filesystem::path dir = TempPath("content");
   std::filesystem::remove_all(dir);
   std::filesystem::copy(ALIEN_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+  static std::vector<std::filesystem::path> made;
+  static const int cleanup = std::atexit([] {
+    for (const auto& d : made) std::filesystem::remove_all(d);
+  });
+  (void)cleanup;
+  made.push_back(dir);
   return dir;
 }
 
