@@ -90,7 +90,7 @@ TEST(SelectScreen, APanelTapHandsItsStageToThePlaySceneWhichLoadsAFrameLater) {
     int loadFrame;
   } cases[] = {
       {"the selected eye-stage panel (index 0)", "@4 press " + kUi + "Carousel/Content/Panel1\n+0.02", 1, 242},
-      {"the roaming panel peeking in at the right, not selected (index 1)", "@4 tap 990 750\n+0.02", 2, 242},
+      {"the roaming panel peeking in at the right, not selected (index 1)", "@4 press SelectUiView.pageChildren[1]\n+0.02", 2, 242},
       {"the burst panel, reached by turning back past the first one (index 2)",
        "@3.5 press " + kUi + "ArrowLeft\n@4 press " + kUi + "Carousel/Content/Panel3\n+0.02", 3, 242},
       {"a binding with index 3, a stage the play scene does not have", "@4 call PanelView.OnClickNextScene 3\n+0",
