@@ -1,6 +1,5 @@
 #include "scenes/select/select_view.h"
 
-#include "platform/core/log.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/select/panel_view.h"
 #include "scenes/select/select_context.h"
@@ -103,7 +102,6 @@ void SelectUiView::OnChangedPage(al::GameObject* element) {
 }
 
 void SelectUiView::GotoPrevScene() {
-  al::Debug::Log("SelectUiView.GotoPrevScene");
   if (SelectContext* ctx = SelectContext::Instance()) ctx->command->GotoPrevScene();
 }
 
