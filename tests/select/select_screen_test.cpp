@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Result {
@@ -19,11 +21,14 @@ struct Result {
   std::string err;
 };
 
-// Per test, since CTest runs the tests of this program side by side.
+// Per test and process, since CTest runs the tests side by side, and other checkouts may
+// run the same tests at the same time.
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + test + "_" + name)).string();
+  return (std::filesystem::path(testing::TempDir()) /
+          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
+      .string();
 }
 
 std::string Slurp(const std::string& path) {
@@ -41,7 +46,9 @@ Result RunApp(const std::string& args, const std::string& script) {
   std::string cmd = std::string(ALIEN_BINARY) + " --headless --trace - " + args + " --script " + scriptPath + " >" +
                     outPath + " 2>" + errPath;
   int rc = std::system(cmd.c_str());
-  return {WEXITSTATUS(rc), Slurp(outPath), Slurp(errPath)};
+  Result r{WEXITSTATUS(rc), Slurp(outPath), Slurp(errPath)};
+  for (const std::string& p : {scriptPath, outPath, errPath}) std::filesystem::remove(p);
+  return r;
 }
 
 // The title runs over the home screen until 2.6 s; at 3 s the stage select is asked for and
