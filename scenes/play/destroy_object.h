@@ -1,0 +1,12 @@
+#pragma once
+// Removes its scene object `delay` seconds after each time it is enabled.
+#include "framework/base_component.h"
+
+class DestroyObject : public al::Component {
+  AL_COMPONENT(DestroyObject, al::Component)
+ public:
+  void OnEnable() override;
+  void Destroy();
+
+  float delay = 1.0f;
+};
