@@ -2,6 +2,7 @@
 // eating, and what a press on each part of an alien does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/anim/animator.h"
@@ -162,6 +163,43 @@ TEST_F(Roaming, OnlyTaggedPartsOfAnAlienCountAsTheAlien) {
     EXPECT_EQ(Lines("play/Vanish").size(), c.removes ? 1u : 0u);
     until(engine->time() + 0.45);
     EXPECT_EQ(static_cast<bool>(alien), !c.removes);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Roaming, TheWallsKeepEveryAlienOnScreenOnPhonesAndTablets) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1080, 1920}, {1536, 2048}, {1080, 2400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    engine->platform.screenWidth = c.w;
+    engine->platform.screenHeight = c.h;
+    frames(1);
+    std::vector<al::Ref<al::GameObject>> aliens;
+    for (int i = 0; i < 20; ++i) {
+      const float x = -3.0f + static_cast<float>(i % 4) * 2, y = -6.0f + static_cast<float>(i / 4) * 2.5f;
+      aliens.push_back(Spawn(false, {x, y}, {static_cast<float>(i % 3) * 4 - 4, 10.5f - static_cast<float>(i % 5)}));
+    }
+    // The camera shows 19.2 world units of height, over the whole canvas; the canvas keeps
+    // the 1080 x 1920 reference area in view. The header takes the top 250 canvas units, an
+    // alien's collider has a radius of 80.
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    const float canvasHeight = h / std::min(w / 1080, h / 1920);
+    const float unit = 19.2f / canvasHeight;
+    const float halfW = 9.6f * w / h, halfH = 9.6f, margin = 75 * unit, header = 250 * unit;
+    for (int second = 0; second < 30; ++second) {
+      until(engine->time() + 1.0);
+      for (auto& a : aliens) {
+        ASSERT_TRUE(a);
+        const al::Vec3 p = a->transform().position();
+        EXPECT_GT(p.x, -halfW + margin);
+        EXPECT_LT(p.x, halfW - margin);
+        EXPECT_GT(p.y, -halfH + margin);
+        EXPECT_LT(p.y, halfH - header - margin);
+      }
+    }
     TearDown();
     SetUp();
   }
