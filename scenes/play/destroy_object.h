@@ -1,6 +1,7 @@
 #pragma once
 // Removes its scene object `delay` seconds after each time it is enabled.
-#include "framework/base_component.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 class DestroyObject : public al::Component {
   AL_COMPONENT(DestroyObject, al::Component)

@@ -1,7 +1,8 @@
 #pragma once
 // Hides its own scene object, or its parent's, `delay` seconds after each time it is
 // enabled.
-#include "framework/base_component.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 enum class ActiveType { Self = 1, Parent = 2 };
 AL_ENUM(ActiveType, {"Self", 1}, {"Parent", 2})
