@@ -121,6 +121,17 @@ TEST_F(SoundPlayer, OneClipListsAlwaysGiveTheirOnlyClip) {
   }
 }
 
+TEST_F(SoundPlayer, MissingItemsSoundNothingAndLeaveTheOtherSourceAlone) {
+  Open(R"("audioClips": ["T0"], "stege4BlowUpAudio": ["T0", "T1"], "stege4VoiceJackAudio": ["V0"])");
+  player->PlayRecoveryAudioForInGame2();  // empty recovery list
+  player->PlayBlowAudioForInGame4(1);     // a blow sound without its voice
+  player->PlayBlowAudioForInGame4(9);
+  player->PlayLandingAudioForInGame4();   // no landing clip given ("-"), no fifth voice
+  player->PlayRandomAudioForInGame2();    // no partner list
+  until(engine->time() + 0.2);
+  EXPECT_EQ(Played(), (std::vector<std::string>{"A T1", "A -", "A T0"}));
+}
+
 TEST_F(SoundPlayer, RecoveryTakesTheSecondListButNeverItsLastClip) {
   Open(kLists);
   std::set<std::string> got;
