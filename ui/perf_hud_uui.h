@@ -5,7 +5,8 @@
 // Once created it survives every later scene change. Two timed sequences measure, in game
 // time: the memory figures every `memoryUpdateInterval` seconds and the frame rate over
 // every `fpsUpdateInterval` seconds (frames counted over the real time those seconds took,
-// so the time scale does not change the figure). Both rebuild their text into a builder
+// so the time scale does not change the figure; cut toward zero with a thousandth of a frame
+// a second allowed for the clock's float rounding). Both rebuild their text into a builder
 // that is made once and reused; every frame only copies the two texts to the labels.
 //
 // Texts, with NEW_LINE between lines:
