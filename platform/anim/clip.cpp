@@ -630,13 +630,21 @@ bool ReadFile(const std::filesystem::path& path, std::string& text) {
   return true;
 }
 
+// Every .json file below `dir`, its subfolders included (content is grouped by screen:
+// anim/home/Tank.json is the controller "home/Tank").
 std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> out;
   std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-    if (entry.path().extension() == ".json") out.push_back(entry.path());
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") out.push_back(entry.path());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// "home/Tank.json" below `dir`: "home/Tank".
+std::string NameBelow(const std::filesystem::path& dir, const std::filesystem::path& file) {
+  std::filesystem::path rel = file.lexically_relative(dir);
+  return rel.replace_extension().generic_string();
 }
 
 // Animators in a scene or prefab file whose controller is not a controller file.
@@ -675,10 +683,11 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
   };
   std::vector<File> files;
   std::map<std::string, bool> isController;  // every animation file by name
-  for (const fs::path& path : JsonFiles(fs::path(contentDir) / "anim")) {
+  const fs::path animDir = fs::path(contentDir) / "anim";
+  for (const fs::path& path : JsonFiles(animDir)) {
     File f;
-    f.rel = "anim/" + path.filename().string();
-    f.name = path.stem().string();
+    f.name = NameBelow(animDir, path);
+    f.rel = "anim/" + f.name + ".json";
     if (!ReadFile(path, f.text)) {
       problems.push_back(f.rel + ": cannot be read");
       continue;
@@ -716,7 +725,8 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
       if (!ReadFile(path, text)) continue;
       json doc = json::parse(text, nullptr, false);
       if (doc.is_discarded()) continue;  // the scene check reports it
-      CheckControllerNames(doc, "", std::string(folder) + "/" + path.filename().string(), isController, problems);
+      CheckControllerNames(doc, "", std::string(folder) + "/" + NameBelow(fs::path(contentDir) / folder, path) + ".json",
+                           isController, problems);
     }
   return problems;
 }
