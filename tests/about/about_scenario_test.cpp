@@ -1,6 +1,7 @@
 // The About screen played through the headless runner: the languages, the scroll arrows and
 // their timings, the idle loops, the company link, the donation notice, the way back home and
 // the donation purchase as the runner drives the test store.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,7 +50,8 @@ struct Outcome {
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + test + "_" + name)).string();
+  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
+      .string();
 }
 
 std::string Slurp(const std::string& path) {
