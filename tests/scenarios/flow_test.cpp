@@ -72,3 +72,33 @@ TEST(Flow, TheSameSeedAndScriptReplayByteForByte) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
 }
+
+// Home, the About page in the device's language, and home again.
+TEST(Flow, AboutInJapaneseAndInEnglishAndBackHome) {
+  const char* script = R"(
+@3.0 press GameStartUiView.aboutButton
++1   print AboutUiView.conceptTitleText.text
++0   print-active AboutUiView.conceptDetailText
++0   print-active AboutUiView.conceptDetailEnText
++0.5 press AboutUiView.backButton
++1   print-scenes
+)";
+  struct Case {
+    const char* lang;
+    const char* title;
+    const char* jaShown;
+    const char* enShown;
+  } cases[] = {{"ja", "\"コンセプト\"", "self=1", "self=0"}, {"en", "\"Concept\"", "self=0", "self=1"}};
+  for (const Case& c : cases) {
+    AppRun run = scenario::RunApp(std::string("--lang ") + c.lang, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoadedNames(run), (std::vector<std::string>{"Root", "Title", "GameStart", "About", "GameStart"}))
+        << c.lang;
+    EXPECT_EQ(run.printed("AboutUiView.conceptTitleText.text"), c.title) << c.lang;
+    auto active = run.find("active", "AboutUiView.conceptDetail");
+    ASSERT_EQ(active.size(), 2u);
+    EXPECT_NE(active[0].args.find(c.jaShown), std::string::npos) << active[0].args;
+    EXPECT_NE(active[1].args.find(c.enShown), std::string::npos) << active[1].args;
+    EXPECT_EQ(run.first("scenes")->args, "= DontDestroyOnLoad, GameStart");
+  }
+}
