@@ -21,6 +21,12 @@ uint64_t Key(std::string_view text, int pixels) {
 
 }  // namespace
 
+TTF_Font* OpenTextFont(const FontFile& file) {
+  TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 32, file.index);
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  return font;
+}
+
 TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* font) : renderer_(renderer), font_(font) {}
 
 TextCache::~TextCache() {

@@ -11,7 +11,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/backends/sdl/font.h"
+
 namespace al::sdl {
+
+// Opens the font file for setting texts (TTF_Init() done), or null with SDL2_ttf's reason
+// in TTF_GetError(). Glyphs get light hinting: crisp on screen at 1x without bending their
+// shapes away from the outlines' advance widths.
+TTF_Font* OpenTextFont(const FontFile& file);
 
 struct TextImage {
   SDL_Texture* texture = nullptr;

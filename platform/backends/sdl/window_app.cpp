@@ -285,13 +285,10 @@ void WindowApp::openText() {
       std::fprintf(stderr, "alienlab: cannot set texts (%s); texts will not show\n", TTF_GetError());
     } else {
       ttf_ = true;
-      font_ = TTF_OpenFontIndex(file.path.c_str(), 32, file.index);
-      if (!font_) {
+      font_ = OpenTextFont(file);
+      if (!font_)
         std::fprintf(stderr, "alienlab: cannot read the font %s (%s); texts will not show\n", file.path.c_str(),
                      TTF_GetError());
-      } else {
-        TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
-      }
     }
   }
   text_ = std::make_unique<TextCache>(renderer_, font_);
