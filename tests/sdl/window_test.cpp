@@ -1,0 +1,235 @@
+// The windowed app as a program, on a virtual X display (Xvfb): what the window shows
+// against the SVG snapshot of the same frame, replays that give the headless runner's trace
+// with input through the window's event queue, sound output, and the message without a
+// display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "picture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The test scenes next to this file.
+const std::string kContent = (fs::path(__FILE__).parent_path() / "data" / "content").string();
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A fresh folder per test (CTest runs the tests of this program side by side).
+std::string Folder() {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::string(info->test_suite_name()) + "_" + info->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+// Runs the app with `env` (shell assignments) in front; its output goes to files in `dir`.
+Result RunApp(const std::string& dir, const std::string& env, const std::string& args) {
+  std::string cmd = "cd '" + dir + "' && env " + env + " " + ALIEN_BINARY + " " + args + " >'" + dir + "/out.txt' 2>'" +
+                    dir + "/err.txt'";
+  int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir + "/out.txt"), Slurp(dir + "/err.txt")};
+}
+
+// One Xvfb server for the tests of this process, on a display number it picks itself.
+class VirtualDisplay {
+ public:
+  static VirtualDisplay& Get() {
+    static VirtualDisplay d;
+    return d;
+  }
+  const std::string& name() const { return name_; }
+  const std::string& why() const { return why_; }
+
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  VirtualDisplay() {
+    if (!test::HaveProgram("Xvfb")) {
+      why_ = "Xvfb is not installed (apt-get install xvfb)";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why_ = "no pipe";
+      return;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+    int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      why_ = "Xvfb does not start";
+      return;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      why_ = "Xvfb started but named no display";
+      return;
+    }
+    name_ = ":" + number;
+  }
+
+  pid_t pid_ = -1;
+  std::string name_, why_;
+};
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = Folder();
+    const VirtualDisplay& d = VirtualDisplay::Get();
+    if (d.name().empty()) GTEST_SKIP() << d.why() << "; the window is not tested";
+    // No sound server in the test: SDL's dummy device plays the mixer at the device's pace.
+    display = "DISPLAY=" + d.name() + " SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir + "/data'";
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string p = dir + "/" + name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+  // The window's picture against rsvg-convert's rendering of the snapshot of the same frame.
+  void expectPictureMatchesSnapshot(const std::string& svgPath) {
+    test::Picture window, reference;
+    std::string err;
+    ASSERT_TRUE(test::ReadPng(svgPath.substr(0, svgPath.size() - 4) + ".png", window, err)) << err;
+    if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    // Noto Sans CJK: ascent 1.16 em, descent 0.288 em; the line's centre is 0.436 em above the baseline.
+    ASSERT_TRUE(test::RenderSvg(test::CentreTextsForRsvg(Slurp(svgPath), 0.436), svgPath + ".rsvg", reference, err))
+        << err;
+    ASSERT_EQ(window.width, reference.width);
+    ASSERT_EQ(window.height, reference.height);
+    // Glyphs rasterised by FreeType and by cairo differ along their strokes; a text or a
+    // shape out of place by a few pixels leaves blocks much further off.
+    test::Difference d = test::Compare(window, reference);
+    EXPECT_LT(d.pixelsOff, 0.01) << svgPath;
+    EXPECT_LT(d.worstBlock, 32) << svgPath << ": block at " << d.blockX << "," << d.blockY;
+  }
+
+  std::string dir, display;
+};
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndPointsToTheRunner) {
+  std::string dir = Folder();
+  Result r = RunApp(dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(Window, ShowsWhatTheSnapshotOfTheSameFrameShows) {
+  Result r = RunApp(dir, display, "--content " + kContent + " --screen 450x800 --frames 3 --snapshot window.svg");
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (fs::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")) {
+    EXPECT_EQ(r.err, "") << "a window with sound and a Japanese font has nothing to complain about";
+  }
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+
+  Result h = RunApp(dir, "", "--headless --content " + kContent + " --screen 450x800 --frames 3 --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+}
+
+TEST_F(Window, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
+  const std::string script = write("script.txt",
+                                   "@0.1 tap 225 400\n"
+                                   "+0   tap 100 100 hold 0.2\n"
+                                   "@0.2 drag 50 700 400 650 0.3\n"
+                                   "@0.3 call LoadSceneHelper.LoadScene \"Second\" 0 0\n"
+                                   "@0.5 pause\n"
+                                   "+0.1 resume\n"
+                                   "@0.8 print-scenes\n"
+                                   "+0   print path:Second/Alien.localPosition\n");
+  const std::string common = "--content " + kContent + " --screen 450x800 --seed 3 --script " + script;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  const std::string trace = Slurp(dir + "/window.trace");
+  EXPECT_NE(trace.find("scene.load Second Single Load"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("48 0.800 scenes = Second"), std::string::npos) << trace;
+  EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
+  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+TEST_F(Window, RunsTheAppsOwnScenesAsTheRunnerDoes) {
+  const std::string script = write("script.txt", "@0.5 print-scenes\n@1 quit\n");
+  const std::string common = "--screen 540x960 --script " + script;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(Slurp(dir + "/window.trace"), Slurp(dir + "/runner.trace"));
+  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+TEST_F(Window, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
+  Result r = RunApp(dir, display + " SDL_AUDIODRIVER=no-such-driver",
+                    "--content " + kContent + " --screen 200x300 --frames 30");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("alienlab: no sound device", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(Window, BadArgumentsAndScriptsFailAsInTheRunner) {
+  const std::string bad = write("bad.txt", "@0.1 tap 1\n");
+  Result r = RunApp(dir, display, "--script " + bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+  r = RunApp(dir, display, "--content " + dir + "/none --frames 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+  fs::create_directories(dir + "/broken/scenes");
+  write("broken/scenes/Root.json", "{\"objects\": [{\"name\": 1}]}");
+  r = RunApp(dir, display, "--content " + dir + "/broken --frames 3");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Root.json"), std::string::npos) << r.err;
+}
+
+}  // namespace
