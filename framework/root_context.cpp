@@ -9,6 +9,12 @@ AL_STRUCT(RootService) { r.field("selectedStageNum", &RootService::selectedStage
 AL_REGISTER(RootContext) {
   r.property("service", [](const RootContext& c) { return c.service ? *c.service : RootService{}; });
   r.field("view", &RootContext::view);
+  // The stage choice, readable and settable by scripts (`set RootContext.selectedStageNum 2`).
+  r.property(
+      "selectedStageNum", [](const RootContext& c) { return c.service ? c.service->selectedStageNum : 0; },
+      [](RootContext& c, int v) {
+        if (c.service) c.service->selectedStageNum = v;
+      });
 }
 
 RootContext::RootContext()

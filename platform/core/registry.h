@@ -496,6 +496,13 @@ void ClassRegistrar<C>::StartSequence(Component* owner, Seq s, const std::string
 namespace detail {
 // Components that cannot be copied (contexts owning their commands) are not copied by
 // Instantiate.
+template <class C, bool Instantiable>
+std::function<std::unique_ptr<Component>()> MakeFactory() {
+  if constexpr (Instantiable && std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+    return [] { return std::unique_ptr<Component>(new C()); };
+  else
+    return nullptr;
+}
 template <class C>
 std::function<std::unique_ptr<Component>(const Component&)> MakeCopier() {
   if constexpr (std::is_copy_constructible_v<C>)
@@ -536,10 +543,8 @@ class StructRegistrar {
   const ::al::ClassInfo* Class::StaticClass() {                                            \
     static ::al::ClassInfo* info = [] {                                                    \
       auto* ci = new ::al::ClassInfo(#Class, Class::Super::StaticClass());                 \
-      if constexpr (Instantiable) {                                                        \
-        ci->factory = [] { return std::unique_ptr<::al::Component>(new Class()); };        \
-        ci->copier = ::al::detail::MakeCopier<Class>();                                    \
-      }                                                                                    \
+      ci->factory = ::al::detail::MakeFactory<Class, Instantiable>();                      \
+      if (ci->factory) ci->copier = ::al::detail::MakeCopier<Class>();                     \
       ::al::Registry::get().add(ci);                                                       \
       ::al::ClassRegistrar<Class> reg(ci);                                                 \
       al_register_##Class(reg);                                                            \

@@ -7,10 +7,17 @@
 #include "platform/core/registry.h"
 #include "platform/stream/observable.h"
 #include "platform/ui/pointer_event.h"
+#include "platform/ui/pointer_handlers.h"
 
 namespace al {
 
-class ObservableEventTrigger : public Component {
+class ObservableEventTrigger : public Component,
+                               public IPointerDownHandler,
+                               public IPointerUpHandler,
+                               public IPointerClickHandler,
+                               public IBeginDragHandler,
+                               public IDragHandler,
+                               public IEndDragHandler {
   AL_COMPONENT(ObservableEventTrigger, Component)
  public:
   ObservableEventTrigger() = default;
@@ -24,12 +31,12 @@ class ObservableEventTrigger : public Component {
   Observable<PointerEventData> OnPointerUpAsObservable() const { return pointerUp_.AsObservable(); }
   Observable<PointerEventData> OnPointerClickAsObservable() const { return pointerClick_.AsObservable(); }
 
-  void OnBeginDrag(PointerEventData& eventData) { beginDrag_.OnNext(eventData); }
-  void OnDrag(PointerEventData& eventData) { drag_.OnNext(eventData); }
-  void OnEndDrag(PointerEventData& eventData) { endDrag_.OnNext(eventData); }
-  void OnPointerDown(PointerEventData& eventData) { pointerDown_.OnNext(eventData); }
-  void OnPointerUp(PointerEventData& eventData) { pointerUp_.OnNext(eventData); }
-  void OnPointerClick(PointerEventData& eventData) { pointerClick_.OnNext(eventData); }
+  void OnBeginDrag(PointerEventData& eventData) override { beginDrag_.OnNext(eventData); }
+  void OnDrag(PointerEventData& eventData) override { drag_.OnNext(eventData); }
+  void OnEndDrag(PointerEventData& eventData) override { endDrag_.OnNext(eventData); }
+  void OnPointerDown(PointerEventData& eventData) override { pointerDown_.OnNext(eventData); }
+  void OnPointerUp(PointerEventData& eventData) override { pointerUp_.OnNext(eventData); }
+  void OnPointerClick(PointerEventData& eventData) override { pointerClick_.OnNext(eventData); }
 
  private:
   Subject<PointerEventData> beginDrag_;

@@ -95,9 +95,10 @@ TEST(Runner, ABrokenSceneFileFailsTheRunWithStatusOneAndNamesFileAndField) {
   std::filesystem::remove_all(dir);
   std::filesystem::copy(ALIEN_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
   std::string root = Slurp((dir / "scenes/Root.json").string());
-  size_t at = root.find("{\"type\": \"RootView\"}");
+  const std::string type = "\"type\": \"RootView\"";
+  size_t at = root.find(type);
   ASSERT_NE(at, std::string::npos);
-  root.replace(at, 20, "{\"type\": \"RootView\", \"eventSystm\": null}");
+  root.insert(at + type.size(), ", \"eventSystm\": null");
   std::ofstream((dir / "scenes/Root.json").string()) << root;
 
   Result run = RunApp("--headless --trace - --content " + dir.string());

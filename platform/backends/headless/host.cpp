@@ -11,6 +11,8 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/settings.h"
+#include "platform/anim/clip.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/render/sprite.h"
 
 #ifndef ALIEN_CONTENT_DIR
@@ -88,6 +90,8 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
 std::vector<std::string> CheckContent(Engine& engine, const std::string& contentDir) {
   std::vector<std::string> problems = CheckAllScenes(engine, contentDir);
   for (auto& p : SpriteLibrary::CheckAll(contentDir)) problems.push_back(contentDir + "/" + p);
+  for (auto& p : CheckSoundContent(contentDir)) problems.push_back(contentDir + "/" + p);
+  for (auto& p : CheckAnimationContent(contentDir)) problems.push_back(contentDir + "/" + p);
   for (ContentCheck c : Checks())
     for (auto& p : c(contentDir)) problems.push_back(p);
   return problems;

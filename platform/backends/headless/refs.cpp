@@ -136,6 +136,35 @@ Value ResolveRef(const std::string& ref) {
   return cur;
 }
 
+bool AssignRef(const std::string& ref, const Value& value, std::string& error) {
+  size_t cut = ref.rfind('.');
+  if (cut == std::string::npos || cut == 0) {
+    error = "no field to set";
+    return false;
+  }
+  std::string owner = ref.substr(0, cut), field = ref.substr(cut + 1);
+  Value target;
+  if (owner.find('.') == std::string::npos && owner.rfind("path:", 0) != 0) {
+    const ClassInfo* cls = Registry::get().find(owner);
+    Component* c = cls ? Engine::current().findObjectOfType(cls) : nullptr;
+    if (c) target = Value::ref(c->handle());
+  } else {
+    target = ResolveRef(owner);
+  }
+  Object* o = target.kind() == Value::Kind::Ref ? handles().get(target.asHandle()) : nullptr;
+  auto* c = dynamic_cast<Component*>(o);
+  if (!c) {
+    error = "no such component";
+    return false;
+  }
+  const FieldInfo* f = c->classInfo()->findField(field);
+  if (!f) {
+    error = "no field \"" + field + "\"";
+    return false;
+  }
+  return f->set(c, value, error);
+}
+
 GameObject* ResolveObject(const std::string& ref) {
   Value v = ResolveRef(ref);
   if (v.kind() != Value::Kind::Ref) return nullptr;

@@ -15,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/render/draw_system.h"
 #include "platform/render/svg.h"
+#include "platform/ui/keyboard.h"
 
 namespace al {
 
@@ -89,6 +90,9 @@ class Run {
       const ClassInfo* cls = Registry::get().find(type);
       Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
       if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
+    } else if (c.verb == "set") {
+      std::string err;
+      if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
     } else if (c.verb == "print") {
       engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
     } else if (c.verb == "print-active") {
@@ -112,12 +116,14 @@ class Run {
     } else if (c.verb == "accel") {
       Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
     } else if (c.verb == "type" || c.verb == "keyboard-done") {
-      Value text = c.verb == "type" ? ParseArgument(a[0]) : Value();
-      const ClassInfo* kb = Registry::get().find("TouchScreenKeyboard");
-      Component* k = kb ? engine_.findObjectOfType(kb) : nullptr;
-      if (!k || !InvokeMethod(k, c.verb == "type" ? "Type" : "Done", c.verb == "type" ? std::vector<Value>{text}
-                                                                                      : std::vector<Value>{}))
+      TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+      if (!kb) {
         engine_.trace(c.verb, "= none");
+      } else if (c.verb == "type") {
+        kb->Type(ParseArgument(a[0]).asText());
+      } else {
+        kb->Submit();
+      }
     }
   }
 

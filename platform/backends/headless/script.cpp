@@ -137,6 +137,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
           continue;
         return bad("argument \"" + s + "\" is not an integer, a number, true/false or a \"text\"");
       }
+    } else if (c.verb == "set") {
+      double n;
+      if (a.size() != 2 || !ValidRef(a[0]) ||
+          !(a[1] == "true" || a[1] == "false" || (a[1].size() >= 2 && a[1].front() == '"' && a[1].back() == '"') ||
+            ParseNumber(a[1], n)))
+        return bad("usage: set REF VALUE (an integer, a number, true/false or a \"text\")");
     } else if (c.verb == "print" || c.verb == "print-active") {
       if (a.size() != 1 || !ValidRef(a[0])) return bad("usage: " + c.verb + " REF");
     } else if (c.verb == "print-scenes" || c.verb == "pause" || c.verb == "resume" || c.verb == "quit") {

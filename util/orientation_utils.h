@@ -1,0 +1,10 @@
+#pragma once
+#include "util/device_hooks.h"
+
+class OrientationUtils {
+ public:
+  // Only upright portrait counts; upside-down portrait does not.
+  static bool IsPortrait();
+  static void SetScreenOrientation(ScreenOrientation _orientation);
+  static bool IsMultiScreenOrientation() { return false; }
+};

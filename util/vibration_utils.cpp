@@ -1,0 +1,9 @@
+#include "util/vibration_utils.h"
+
+#include "util/device_hooks.h"
+
+bool VibrationUtils::CanVibration() { return Device::CanVibrate(); }
+
+void VibrationUtils::ApplyVibration() {
+  if (Device::CanVibrate()) Device::Vibrate();
+}
