@@ -181,11 +181,11 @@ TEST_F(ScriptDriverTest, InputReachesTheQueueAtTheRunnersFramesAsMouseAndTouches
       {6, "down 1 (30.5, 41.25)"},  // touches keep fractions of pixels; the mouse has window points
       {7, "up 0 (100, 200)"},
       {9, "up 1 (30.5, 41.25)"},
-      {12, "down 0 (0, 0)"},
-      {13, "move 0 (20, 10)"},
-      {14, "move 0 (40, 20)"},
-      {15, "move 0 (60, 30)"},
-      {15, "up 0 (60, 30)"},
+      {12, "down 1 (0, 0)"},  // drags are touches
+      {13, "move 1 (20, 10)"},
+      {14, "move 1 (40, 20)"},
+      {15, "move 1 (60, 30)"},
+      {15, "up 1 (60, 30)"},
       {18, "pause"},
       {21, "resume"},
   };

@@ -2,9 +2,11 @@
 // Pictures for the window tests: PNG files read back, SVG snapshots rendered by
 // rsvg-convert, and a comparison that tells "the same objects in the same places" from
 // "drawn differently".
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +121,32 @@ inline bool RenderSvg(const std::string& svg, const std::string& scratch, Pictur
   std::string cmd = "rsvg-convert -o '" + scratch + ".png' '" + scratch + ".svg' 2>'" + scratch + ".err'";
   if (std::system(cmd.c_str()) != 0) return error = "rsvg-convert failed on " + scratch + ".svg", false;
   return ReadPng(scratch + ".png", out, error);
+}
+
+// The two texts are the same but for numbers that differ by at most `tolerance`.
+inline testing::AssertionResult SameNumbersWithin(const std::string& a, const std::string& b, double tolerance) {
+  size_t i = 0, j = 0;
+  auto isNum = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+  while (i < a.size() && j < b.size()) {
+    char *ea = nullptr, *eb = nullptr;
+    double x = 0, y = 0;
+    if (isNum(a[i]) && isNum(b[j])) {
+      x = std::strtod(a.c_str() + i, &ea);
+      y = std::strtod(b.c_str() + j, &eb);
+    }
+    if (ea && eb && ea != a.c_str() + i && eb != b.c_str() + j) {
+      if (std::fabs(x - y) > tolerance)
+        return testing::AssertionFailure() << x << " and " << y << " at " << i << ": " << a.substr(i > 40 ? i - 40 : 0, 80);
+      i = static_cast<size_t>(ea - a.c_str());
+      j = static_cast<size_t>(eb - b.c_str());
+    } else if (a[i] != b[j]) {
+      return testing::AssertionFailure() << "texts part at " << i << ": " << a.substr(i > 40 ? i - 40 : 0, 80);
+    } else {
+      ++i, ++j;
+    }
+  }
+  if (i != a.size() || j != b.size()) return testing::AssertionFailure() << "one text is longer";
+  return testing::AssertionSuccess();
 }
 
 struct Difference {

@@ -175,25 +175,36 @@ TEST_F(Window, ShowsWhatTheSnapshotOfTheSameFrameShows) {
 }
 
 TEST_F(Window, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
+  // A press held on the button (the mouse), a tap meanwhile (a touch), a drag over the
+  // scroll view, the window minimised and restored.
   const std::string script = write("script.txt",
-                                   "@0.1 tap 225 400\n"
-                                   "+0   tap 100 100 hold 0.2\n"
-                                   "@0.2 drag 50 700 400 650 0.3\n"
-                                   "@0.3 call LoadSceneHelper.LoadScene \"Second\" 0 0\n"
-                                   "@0.5 pause\n"
+                                   "@0.1 press path:Root/Canvas/HideStar hold 0.2\n"
+                                   "+0.1 tap 225 60\n"
+                                   "@0.4 print-active path:Root/Star\n"
+                                   "+0 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition\n"
+                                   "@0.5 drag 300 596 120 590 0.3\n"
+                                   "@0.9 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition\n"
+                                   "@1 pause\n"
                                    "+0.1 resume\n"
-                                   "@0.8 print-scenes\n"
-                                   "+0   print path:Second/Alien.localPosition\n");
+                                   "+0 print-scenes\n");
   const std::string common = "--content " + kContent + " --screen 450x800 --seed 3 --script " + script;
   Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
   ASSERT_EQ(w.status, 0) << w.err;
   Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
   ASSERT_EQ(h.status, 0) << h.err;
   const std::string trace = Slurp(dir + "/window.trace");
-  EXPECT_NE(trace.find("scene.load Second Single Load"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("48 0.800 scenes = Second"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" active Root/Star 0\n"), std::string::npos) << "the press clicked the button\n" << trace;
+  EXPECT_NE(trace.find("24 0.400 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition = 0\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("54 0.900 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition = 0.54\n"),
+            std::string::npos)
+      << "the drag scrolled 180 pixels, 432 canvas units of 800\n"
+      << trace;
   EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
-  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+  // Touches reach the app as fractions of the window, so a dragged position may come back
+  // a float rounding away from the runner's.
+  EXPECT_TRUE(test::SameNumbersWithin(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"), 1e-3));
   expectPictureMatchesSnapshot(dir + "/window.svg");
 }
 

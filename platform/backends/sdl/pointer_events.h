@@ -23,8 +23,10 @@ struct WindowScale {
     return {x * static_cast<float>(pixelWidth) / static_cast<float>(windowWidth),
             y * static_cast<float>(pixelHeight) / static_cast<float>(windowHeight)};
   }
+  // In double, so that a pixel position sent as a fraction of the window comes back as
+  // itself, or within a float rounding of it.
   Vec2 fromNormalized(float x, float y) const {
-    return {x * static_cast<float>(pixelWidth), y * static_cast<float>(pixelHeight)};
+    return {static_cast<float>(static_cast<double>(x) * pixelWidth), static_cast<float>(static_cast<double>(y) * pixelHeight)};
   }
 };
 

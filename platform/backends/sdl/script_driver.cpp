@@ -81,7 +81,7 @@ void ScriptDriver::command(const ScriptCommand& c) {
     press({Number(a[0]), Number(a[1])}, holdOf(2));
   } else if (c.verb == "drag") {
     Vec2 from{Number(a[0]), Number(a[1])}, to{Number(a[2]), Number(a[3])};
-    drags_.push_back({down(from), from, to, engine_.time(), std::strtod(a[4].c_str(), nullptr)});
+    drags_.push_back({down(from, false), from, to, engine_.time(), std::strtod(a[4].c_str(), nullptr)});
   } else if (c.verb == "pause" || c.verb == "resume") {
     pushWindowEvent(c.verb == "pause" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
   } else if (c.verb == "quit") {
@@ -124,14 +124,14 @@ void ScriptDriver::command(const ScriptCommand& c) {
 }
 
 void ScriptDriver::press(Vec2 at, double hold) {
-  Finger f = down(at);
+  Finger f = down(at, true);
   PendingLift lift{0, engine_.frameCount() + 1, f, at};
   if (hold >= 0) lift.time = engine_.time() + hold;
   lifts_.push_back(lift);
 }
 
-ScriptDriver::Finger ScriptDriver::down(Vec2 at) {
-  Finger f{nextFinger_++, !mouseBusy_};
+ScriptDriver::Finger ScriptDriver::down(Vec2 at, bool mayBeMouse) {
+  Finger f{nextFinger_++, mayBeMouse && !mouseBusy_};
   if (f.mouse) {
     mouseBusy_ = true;
     SDL_Event e{};

@@ -1,9 +1,11 @@
 #pragma once
 // The runner's input script played in the window: every command at the frame the headless
 // runner gives it, with the same meaning, but the input is made of SDL events put in the
-// window's event queue, so it takes the path of a user's input. A finger of the script is
-// the mouse while no other finger of it is down and a touch otherwise; pausing and
-// resuming are the window being minimised and restored; quit is the window's close.
+// window's event queue, so it takes the path of a user's input. A tap or a press is a
+// mouse click while the mouse is free and a touch otherwise; a drag is a touch, whose
+// in-between points keep their fractions of a pixel (mouse positions are whole window
+// points). Pausing and resuming are the window being minimised and restored; quit is the
+// window's close.
 //
 // After each command the app's event pump runs, so that what the command set off happens
 // before the next command, as in the headless runner.
@@ -54,7 +56,7 @@ class ScriptDriver {
 
   void command(const ScriptCommand& c);
   void press(Vec2 at, double hold);
-  Finger down(Vec2 at);
+  Finger down(Vec2 at, bool mayBeMouse);
   void move(const Finger& f, Vec2 at);
   void up(const Finger& f, Vec2 at);
   void pushWindowEvent(Uint8 event);
