@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "picture.h"
 
@@ -218,6 +221,25 @@ TEST_F(Window, RunsTheAppsOwnScenesAsTheRunnerDoes) {
   EXPECT_EQ(Slurp(dir + "/window.trace"), Slurp(dir + "/runner.trace"));
   EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
   expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+TEST_F(Window, APressedButtonSoundsOnTheDevice) {
+  // SDL's disk device writes what the mixer hands it, as 32-bit float stereo frames.
+  const std::string script = write("script.txt", "@0.3 press path:Root/Canvas/HideStar\n");
+  Result r = RunApp(dir, display + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir + "/sound.raw'",
+                    "--content " + kContent + " --screen 200x300 --script " + script + " --seconds 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string raw = Slurp(dir + "/sound.raw");
+  std::vector<float> samples(raw.size() / sizeof(float));
+  std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+  ASSERT_GT(samples.size(), 2u * 4800) << "the device played less than a tenth of a second";
+  float before = 0, loudest = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    loudest = std::max(loudest, std::fabs(samples[i]));
+    if (i < 2 * 512) before = std::max(before, std::fabs(samples[i]));
+  }
+  EXPECT_EQ(before, 0.0f) << "a sound in the first device buffer, eighteen frames before the press";
+  EXPECT_NEAR(loudest, 0.5f, 0.02f) << "the hum at its volume (0.5), on both sides";
 }
 
 TEST_F(Window, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
