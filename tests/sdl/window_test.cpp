@@ -125,7 +125,10 @@ class Window : public ::testing::Test {
     const VirtualDisplay& d = VirtualDisplay::Get();
     if (d.name().empty()) GTEST_SKIP() << d.why() << "; the window is not tested";
     // No sound server in the test: SDL's dummy device plays the mixer at the device's pace.
-    display = "DISPLAY=" + d.name() + " SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir + "/data'";
+    // In sanitizer builds, leak checks stay off for the window: the display and GL
+    // libraries that SDL loads and unloads leave allocations behind that LeakSanitizer cannot
+    // tell from ours (the backend's own objects are checked for leaks in this program).
+    display = "DISPLAY=" + d.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" + dir + "/data'";
   }
 
   std::string write(const std::string& name, const std::string& text) {
