@@ -210,7 +210,6 @@ bool WindowApp::start(std::string& error) {
   if (!openWindow(error)) return false;
   updateScreenSize();
   openText();
-  audio_.open();
   engine_->urlHandler = [](const std::string& url) {
     std::string why;
     if (!OpenLink(url, why)) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
@@ -336,6 +335,9 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     if (engine.failed()) break;
     ReapChildren();
     draw();
+    // Finding a sound server can take a tenth of a second when there is none; the first
+    // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
+    if (frame == 0 && audio_.open() && paused_ && !replay_) audio_.pause(true);
     if (!replay_) pace(next);
   }
 }
