@@ -18,9 +18,9 @@ class ApplicationUtils : public al::Component {
   void OnApplicationQuit() override {}
 };
 
-// The base of every scene context.
-class RootBaseContext : public ApplicationUtils {
-  AL_COMPONENT(RootBaseContext, ApplicationUtils)
+// The five context operations and the hooks that call them, on either component base.
+template <class Base>
+class ContextHooks : public Base {
  public:
   virtual void Init() {}
   virtual void StartCommand() {}
@@ -35,21 +35,14 @@ class RootBaseContext : public ApplicationUtils {
   void OnDestroy() override { NotifyDestroy(); }
 };
 
-// The same five operations on the plain component base; no context derives from it.
-class GameBaseContext : public BaseComponent {
-  AL_COMPONENT(GameBaseContext, BaseComponent)
- public:
-  virtual void Init() {}
-  virtual void StartCommand() {}
-  virtual void UpdateCommand() {}
-  virtual void LateUpdateCommand() {}
-  virtual void NotifyDestroy() {}
+// The base of every scene context.
+class RootBaseContext : public ContextHooks<ApplicationUtils> {
+  AL_COMPONENT(RootBaseContext, ContextHooks<ApplicationUtils>)
+};
 
-  void Awake() override { Init(); }
-  void Start() override { StartCommand(); }
-  void Update() override { UpdateCommand(); }
-  void LateUpdate() override { LateUpdateCommand(); }
-  void OnDestroy() override { NotifyDestroy(); }
+// The same five operations on the plain component base; no context derives from it.
+class GameBaseContext : public ContextHooks<BaseComponent> {
+  AL_COMPONENT(GameBaseContext, ContextHooks<BaseComponent>)
 };
 
 // The base of every scene view and UI view.

@@ -1,4 +1,5 @@
 #include "platform/anim/clip.h"
+#include "platform/core/content_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,19 +77,6 @@ bool AnimController::firstReportOf(const std::string& unknownState) const {
 namespace {
 
 constexpr float kTimeSlack = 1e-6f;
-
-std::string LineAndColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 std::string Sub(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 std::string Item(const std::string& place, size_t i) { return place + "[" + std::to_string(i) + "]"; }
@@ -630,13 +618,19 @@ bool ReadFile(const std::filesystem::path& path, std::string& text) {
   return true;
 }
 
+// The .json files of the folder and its subfolders: content is named by its path below the
+// folder ("play/Alien" is anim/play/Alien.json).
 std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> out;
   std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-    if (entry.path().extension() == ".json") out.push_back(entry.path());
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".json") out.push_back(entry.path());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::string NameBelow(const std::filesystem::path& dir, const std::filesystem::path& file) {
+  return file.lexically_relative(dir).replace_extension().generic_string();
 }
 
 // Animators in a scene or prefab file whose controller is not a controller file.
@@ -675,10 +669,11 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
   };
   std::vector<File> files;
   std::map<std::string, bool> isController;  // every animation file by name
-  for (const fs::path& path : JsonFiles(fs::path(contentDir) / "anim")) {
+  const fs::path animDir = fs::path(contentDir) / "anim";
+  for (const fs::path& path : JsonFiles(animDir)) {
     File f;
-    f.rel = "anim/" + path.filename().string();
-    f.name = path.stem().string();
+    f.name = NameBelow(animDir, path);
+    f.rel = "anim/" + f.name + ".json";
     if (!ReadFile(path, f.text)) {
       problems.push_back(f.rel + ": cannot be read");
       continue;
@@ -710,14 +705,16 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
       AnimParser p(f.rel, problems);
       ControllerFromDoc(p, f.doc, f.rel, source);
     }
-  for (const char* folder : {"scenes", "prefabs"})
-    for (const fs::path& path : JsonFiles(fs::path(contentDir) / folder)) {
+  for (const char* folder : {"scenes", "prefabs"}) {
+    const fs::path dir = fs::path(contentDir) / folder;
+    for (const fs::path& path : JsonFiles(dir)) {
       std::string text;
       if (!ReadFile(path, text)) continue;
       json doc = json::parse(text, nullptr, false);
       if (doc.is_discarded()) continue;  // the scene check reports it
-      CheckControllerNames(doc, "", std::string(folder) + "/" + path.filename().string(), isController, problems);
+      CheckControllerNames(doc, "", std::string(folder) + "/" + NameBelow(dir, path) + ".json", isController, problems);
     }
+  }
   return problems;
 }
 

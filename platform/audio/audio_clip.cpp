@@ -76,12 +76,13 @@ std::vector<std::string> CheckSoundContent(const std::string& contentDir) {
   std::error_code ec;
   const fs::path dir = fs::path(contentDir) / "sounds";
   if (!fs::exists(dir, ec)) return problems;  // no sounds yet is no problem
-  for (auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  // Sounds are named by their path below sounds/ ("root/Bgm" is sounds/root/Bgm.json).
+  for (auto& entry : fs::recursive_directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
   if (ec) problems.push_back(dir.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
-    const std::string rel = "sounds/" + f.filename().string();
+    const std::string rel = "sounds/" + f.lexically_relative(dir).generic_string();
     std::ifstream in(f, std::ios::binary);
     if (!in) {
       problems.push_back(rel + ": cannot be read");

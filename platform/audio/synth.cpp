@@ -1,4 +1,5 @@
 #include "platform/audio/synth.h"
+#include "platform/core/content_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,6 @@ using nlohmann::json;
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-std::string LineAndColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 std::string Num(float v) {
   char buf[32];

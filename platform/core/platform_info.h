@@ -13,6 +13,7 @@ struct PlatformInfo {
   int screenWidth = 1080;
   int screenHeight = 1920;
   float dpi = 160;
+  bool hasAccelerometer = true;  // phones and tablets have one; tests and backends may clear it
 };
 
 // Maps a locale name ("ja_JP.UTF-8", "en", ...) to the engine's language name.

@@ -437,17 +437,21 @@ class ClassRegistrar {
     return *this;
   }
 
-  template <class R, class... A>
-  ClassRegistrar& method(const std::string& name, R (C::*fn)(A...)) {
+  // A method of the class or of one of its bases.
+  template <class B, class R, class... A>
+    requires std::is_base_of_v<B, C>
+  ClassRegistrar& method(const std::string& name, R (B::*fn)(A...)) {
     return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
   }
-  template <class R, class... A>
-  ClassRegistrar& method(const std::string& name, R (C::*fn)(A...) const) {
+  template <class B, class R, class... A>
+    requires std::is_base_of_v<B, C>
+  ClassRegistrar& method(const std::string& name, R (B::*fn)(A...) const) {
     return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
   }
   // A timed sequence that can be started by its name (a method returning Seq).
-  template <class... A>
-  ClassRegistrar& sequence(const std::string& name, Seq (C::*fn)(A...)) {
+  template <class B, class... A>
+    requires std::is_base_of_v<B, C>
+  ClassRegistrar& sequence(const std::string& name, Seq (B::*fn)(A...)) {
     return method(name, fn);
   }
 
