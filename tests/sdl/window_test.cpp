@@ -245,6 +245,45 @@ TEST_F(Window, APressedButtonSoundsOnTheDevice) {
   EXPECT_NEAR(loudest, 0.5f, 0.02f) << "the hum at its volume (0.5), on both sides";
 }
 
+// The app itself, title to roaming stage, stopped at each checkpoint of the flow script:
+// the window's trace is the runner's, and its picture the snapshot of the same frame.
+struct Checkpoint {
+  const char* name;
+  double seconds;        // where the run stops
+  const char* scenes;    // what the last print-scenes before it reports
+};
+
+class AppFlow : public Window, public ::testing::WithParamInterface<Checkpoint> {};
+
+TEST_P(AppFlow, WindowMatchesTheRunnerAtEachCheckpoint) {
+  const Checkpoint& c = GetParam();
+  const std::string scenes = std::string(ALIEN_CONTENT_DIR) + "/scenes/";
+  if (!fs::exists(scenes + "Select.json") || !fs::exists(scenes + "InGame.json"))
+    GTEST_SKIP() << "the app's Select and InGame scenes are not in " << scenes << " yet";
+  const std::string flow = (fs::path(__FILE__).parent_path() / "data" / "flow.txt").string();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
+  const std::string common = "--screen 540x960 --script " + flow + " --seconds " + seconds;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  const std::string trace = Slurp(dir + "/window.trace");
+  size_t last = trace.rfind(" scenes = ");
+  ASSERT_NE(last, std::string::npos) << trace;
+  EXPECT_EQ(trace.substr(last + 10, trace.find('\n', last) - last - 10), c.scenes) << trace;
+  EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
+  EXPECT_TRUE(test::SameNumbersWithin(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"), 1e-3));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleToRoamingStage, AppFlow,
+                         ::testing::Values(Checkpoint{"Title", 1.2, "DontDestroyOnLoad, Title, GameStart"},
+                                           Checkpoint{"Home", 3.6, "DontDestroyOnLoad, GameStart"},
+                                           Checkpoint{"Select", 5.6, "DontDestroyOnLoad, Select"},
+                                           Checkpoint{"Stage", 9.5, "DontDestroyOnLoad, InGame"}),
+                         [](const ::testing::TestParamInfo<Checkpoint>& i) { return std::string(i.param.name); });
+
 TEST_F(Window, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
   Result r = RunApp(dir, display + " SDL_AUDIODRIVER=no-such-driver",
                     "--content " + kContent + " --screen 200x300 --frames 30");
