@@ -14,12 +14,19 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "picture.h"
+
+#ifdef ALIEN_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#endif
 
 extern char** environ;
 
@@ -118,7 +125,7 @@ class VirtualDisplay {
   std::string name_, why_;
 };
 
-class Window : public ::testing::Test {
+class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = Folder();
@@ -167,7 +174,7 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndPointsToTheRunner) {
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
-TEST_F(Window, ShowsWhatTheSnapshotOfTheSameFrameShows) {
+TEST_F(WindowRun, ShowsWhatTheSnapshotOfTheSameFrameShows) {
   Result r = RunApp(dir, display, "--content " + kContent + " --screen 450x800 --frames 3 --snapshot window.svg");
   ASSERT_EQ(r.status, 0) << r.err;
   if (fs::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")) {
@@ -180,7 +187,7 @@ TEST_F(Window, ShowsWhatTheSnapshotOfTheSameFrameShows) {
   EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
 }
 
-TEST_F(Window, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
+TEST_F(WindowRun, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
   // A press held on the button (the mouse), a tap meanwhile (a touch), a drag over the
   // scroll view, the window minimised and restored.
   const std::string script = write("script.txt",
@@ -214,7 +221,7 @@ TEST_F(Window, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
   expectPictureMatchesSnapshot(dir + "/window.svg");
 }
 
-TEST_F(Window, RunsTheAppsOwnScenesAsTheRunnerDoes) {
+TEST_F(WindowRun, RunsTheAppsOwnScenesAsTheRunnerDoes) {
   const std::string script = write("script.txt", "@0.5 print-scenes\n@1 quit\n");
   const std::string common = "--screen 540x960 --script " + script;
   Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
@@ -226,7 +233,7 @@ TEST_F(Window, RunsTheAppsOwnScenesAsTheRunnerDoes) {
   expectPictureMatchesSnapshot(dir + "/window.svg");
 }
 
-TEST_F(Window, APressedButtonSoundsOnTheDevice) {
+TEST_F(WindowRun, APressedButtonSoundsOnTheDevice) {
   // SDL's disk device writes what the mixer hands it, as 32-bit float stereo frames.
   const std::string script = write("script.txt", "@0.3 press path:Root/Canvas/HideStar\n");
   Result r = RunApp(dir, display + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir + "/sound.raw'",
@@ -253,7 +260,9 @@ struct Checkpoint {
   const char* scenes;    // what the last print-scenes before it reports
 };
 
-class AppFlow : public Window, public ::testing::WithParamInterface<Checkpoint> {};
+void PrintTo(const Checkpoint& c, std::ostream* os) { *os << c.name << " at " << c.seconds << " s"; }
+
+class AppFlow : public WindowRun, public ::testing::WithParamInterface<Checkpoint> {};
 
 TEST_P(AppFlow, WindowMatchesTheRunnerAtEachCheckpoint) {
   const Checkpoint& c = GetParam();
@@ -284,7 +293,137 @@ INSTANTIATE_TEST_SUITE_P(TitleToRoamingStage, AppFlow,
                                            Checkpoint{"Stage", 9.5, "DontDestroyOnLoad, InGame"}),
                          [](const ::testing::TestParamInfo<Checkpoint>& i) { return std::string(i.param.name); });
 
-TEST_F(Window, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
+#ifdef ALIEN_TEST_X11
+// The desktop's side of a played run: the window found by its title, a key pressed in it,
+// its size changed and its close button used.
+class Desktop {
+ public:
+  explicit Desktop(const std::string& display) : x_(XOpenDisplay(display.c_str())) {}
+  ~Desktop() {
+    if (x_) XCloseDisplay(x_);
+  }
+  bool open() const { return x_ != nullptr; }
+
+  // Waits up to ten seconds for a mapped window titled `title`.
+  Window find(const std::string& title) {
+    for (int i = 0; i < 1000; ++i) {
+      if (Window w = search(DefaultRootWindow(x_), title)) return w;
+      usleep(10000);
+    }
+    return 0;
+  }
+  void key(Window w, KeySym sym) {
+    XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+    for (int type : {KeyPress, KeyRelease}) {
+      XKeyEvent e{};
+      e.type = type;
+      e.display = x_;
+      e.window = w;
+      e.root = DefaultRootWindow(x_);
+      e.time = CurrentTime;
+      e.same_screen = True;
+      e.keycode = XKeysymToKeycode(x_, sym);
+      XSendEvent(x_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+    }
+    XFlush(x_);
+  }
+  void resize(Window w, unsigned width, unsigned height) {
+    XResizeWindow(x_, w, width, height);
+    XFlush(x_);
+  }
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, w, False, NoEventMask, &e);
+    XFlush(x_);
+  }
+
+ private:
+  Window search(Window w, const std::string& title) {
+    char* name = nullptr;
+    XWindowAttributes a;
+    if (XFetchName(x_, w, &name) && name) {
+      bool match = title == name;
+      XFree(name);
+      if (match && XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = search(children[i], title);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* x_;
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST_F(WindowRun, PlayedRunTakesScreenshotsFollowsItsSizeAndQuitsWhenClosed) {
+  // A played run (no script, no end): it lasts until the desktop closes the window.
+  const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + " --content " + kContent +
+                          " --screen 450x800 --trace run.trace --snapshot last.svg >out.txt 2>err.txt";
+  const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  Desktop desk(VirtualDisplay::Get().name());
+  ASSERT_TRUE(desk.open());
+  Window w = desk.find("alienlab");
+  if (!w) kill(pid, SIGKILL);
+  ASSERT_NE(w, 0u) << Slurp(dir + "/err.txt");
+
+  auto screenshots = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("alienlab-", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  desk.key(w, XK_F12);
+  ASSERT_TRUE(WaitFor([&] { return screenshots().size() == 1; })) << "F12 wrote no screenshot";
+  const std::string first = screenshots()[0];
+  // The window's events come in order: the key after the resize sees the new size.
+  desk.resize(w, 300, 400);
+  desk.key(w, XK_F12);
+  EXPECT_TRUE(WaitFor([&] { return screenshots().size() == 2; })) << "F12 after the resize wrote no screenshot";
+  desk.close(w);
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir + "/err.txt");
+
+  std::vector<std::string> shots = screenshots();
+  ASSERT_EQ(shots.size(), 2u);
+  const std::string second = shots[0] == first ? shots[1] : shots[0];
+  test::Picture before, after;
+  std::string err;
+  ASSERT_TRUE(test::ReadPng(first, before, err)) << err;
+  ASSERT_TRUE(test::ReadPng(second, after, err)) << err;
+  EXPECT_EQ(before.width, 450);
+  EXPECT_EQ(before.height, 800);
+  EXPECT_EQ(after.width, 300);
+  EXPECT_EQ(after.height, 400);
+  // The engine's screen is the window's: the last frame was laid out for the new size.
+  const std::string svg = Slurp(dir + "/last.svg");
+  EXPECT_NE(svg.find("width=\"300\" height=\"400\""), std::string::npos) << svg.substr(0, 300);
+  expectPictureMatchesSnapshot(dir + "/last.svg");
+  EXPECT_NE(Slurp(dir + "/err.txt").find("screenshot written to alienlab-"), std::string::npos);
+}
+#endif
+
+TEST_F(WindowRun, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
   Result r = RunApp(dir, display + " SDL_AUDIODRIVER=no-such-driver",
                     "--content " + kContent + " --screen 200x300 --frames 30");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -292,7 +431,7 @@ TEST_F(Window, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(Window, BadArgumentsAndScriptsFailAsInTheRunner) {
+TEST_F(WindowRun, BadArgumentsAndScriptsFailAsInTheRunner) {
   const std::string bad = write("bad.txt", "@0.1 tap 1\n");
   Result r = RunApp(dir, display, "--script " + bad);
   EXPECT_EQ(r.status, 2);

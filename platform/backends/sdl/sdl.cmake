@@ -12,11 +12,17 @@ alien_module(al_sdl platform/backends/sdl)
 target_link_libraries(al_sdl PUBLIC al_headless al_platform SDL2::SDL2 SDL2_ttf::SDL2_ttf ZLIB::ZLIB)
 target_link_libraries(alienlab PRIVATE al_sdl)
 
-# The backend's own tests link it too; their program is made later, in tests/.
+# The backend's own tests link it too; their program is made later, in tests/. With Xlib
+# they also act as a desktop would on the window (keys, resizing, closing).
+find_package(X11 QUIET)
 function(al_sdl_link_tests)
   foreach(area sdl window)
     if(TARGET test_${area})
       target_link_libraries(test_${area} PRIVATE al_sdl)
+      if(X11_FOUND)
+        target_link_libraries(test_${area} PRIVATE X11::X11)
+        target_compile_definitions(test_${area} PRIVATE ALIEN_TEST_X11=1)
+      endif()
     endif()
   endforeach()
 endfunction()
