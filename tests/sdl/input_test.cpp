@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/backends/headless/script.h"
+#include "platform/backends/sdl/keyboard_input.h"
 #include "platform/backends/sdl/pointer_events.h"
 #include "platform/backends/sdl/script_driver.h"
+#include "platform/ui/keyboard.h"
 #include "support/fixture.h"
 
 namespace {
@@ -207,6 +209,44 @@ TEST_F(ScriptDriverTest, CommandsThatAreNotInputRunAsInTheRunner) {
             "0 0.000 press path:A/Box = none\n"
             "0 0.000 active path:A/Box = A/Box self=1 hierarchy=1\n"
             "0 0.000 call Nothing.Here = none\n");
+}
+
+class KeyboardTyping : public test::EngineFixture {
+ protected:
+  static SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+  }
+  static SDL_Event Key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+  }
+  al::sdl::KeyboardInput input;
+};
+
+TEST_F(KeyboardTyping, TheDesktopKeyboardTypesIntoTheShownKeyboard) {
+  EXPECT_FALSE(input.handle(Text("x"))) << "no keyboard shown: the keys are the window's";
+  auto kb = al::TouchScreenKeyboard::Open("");
+  EXPECT_TRUE(input.handle(Text("研究")));
+  EXPECT_TRUE(input.handle(Text("所 1")));
+  EXPECT_TRUE(input.handle(Key(SDLK_BACKSPACE)));
+  EXPECT_EQ(kb->text, "研究所 ");
+  EXPECT_FALSE(input.handle(Key(SDLK_a))) << "letters arrive as text, not as keys";
+  EXPECT_TRUE(input.handle(Key(SDLK_RETURN)));
+  EXPECT_TRUE(kb->done());
+  EXPECT_FALSE(input.handle(Text("z")));
+  EXPECT_EQ(kb->text, "研究所 ");
+
+  auto lines = al::TouchScreenKeyboard::Open("a", al::TouchScreenKeyboardType::Default, true, true);
+  EXPECT_TRUE(input.handle(Key(SDLK_RETURN)));
+  EXPECT_TRUE(input.handle(Text("b")));
+  EXPECT_EQ(lines->text, "a\nb");
+  EXPECT_TRUE(input.handle(Key(SDLK_ESCAPE)));
+  EXPECT_TRUE(lines->wasCanceled());
 }
 
 }  // namespace

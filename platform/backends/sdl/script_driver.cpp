@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/registry.h"
+#include "platform/ui/keyboard.h"
 
 namespace al::sdl {
 
@@ -113,13 +114,18 @@ void ScriptDriver::command(const ScriptCommand& c) {
     engine_.trace("scenes", "= " + names);
   } else if (c.verb == "accel") {
     Input::SetAcceleration({Number(a[0]), Number(a[1]), Number(a[2])});
+  } else if (c.verb == "set") {
+    std::string err;
+    if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
   } else if (c.verb == "type" || c.verb == "keyboard-done") {
-    const ClassInfo* kb = Registry::get().find("TouchScreenKeyboard");
-    Component* k = kb ? engine_.findObjectOfType(kb) : nullptr;
-    bool typed = c.verb == "type";
-    std::vector<Value> args;
-    if (typed) args.push_back(ParseArgument(a[0]));
-    if (!k || !InvokeMethod(k, typed ? "Type" : "Done", args)) engine_.trace(c.verb, "= none");
+    TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+    if (!kb) {
+      engine_.trace(c.verb, "= none");
+    } else if (c.verb == "type") {
+      kb->Type(ParseArgument(a[0]).asText());
+    } else {
+      kb->Submit();
+    }
   }
 }
 

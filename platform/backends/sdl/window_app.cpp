@@ -19,6 +19,7 @@
 #include "platform/backends/sdl/audio_output.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
+#include "platform/backends/sdl/keyboard_input.h"
 #include "platform/backends/sdl/list_renderer.h"
 #include "platform/backends/sdl/png.h"
 #include "platform/backends/sdl/pointer_events.h"
@@ -91,6 +92,7 @@ class WindowApp {
   int refreshRate_ = 60;
   WindowScale scale_;
   PointerEvents pointers_;
+  KeyboardInput keyboard_;
 
   std::unique_ptr<Engine> engine_;
   AudioOutput audio_;  // after the engine: closed before the engine goes
@@ -333,6 +335,7 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     if (engine.quitRequested() || engine.failed()) break;
     engine.update();
     if (engine.failed()) break;
+    keyboard_.sync();
     ReapChildren();
     draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
@@ -384,7 +387,14 @@ void WindowApp::handle(const SDL_Event& e) {
       }
       return;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotWanted_ = true;
+      if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+        screenshotWanted_ = true;
+      } else {
+        keyboard_.handle(e);
+      }
+      return;
+    case SDL_TEXTINPUT:
+      keyboard_.handle(e);
       return;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture went with the device; the texts are set again as they are needed.

@@ -12,7 +12,7 @@
 // same trace as the headless runner.
 //
 // Keys: F12 writes a screenshot of the window (alienlab-YYYYMMDD-HHMMSS.png in the current
-// folder). --snapshot FILE.svg writes, when the run ends, the last frame as the runner's
+// folder); while the app shows its on-screen keyboard, typing goes into it. --snapshot FILE.svg writes, when the run ends, the last frame as the runner's
 // SVG and the window's picture of the same frame next to it as FILE.png.
 #include "platform/backends/headless/options.h"
 
