@@ -90,6 +90,8 @@ class WindowApp {
   std::unique_ptr<ListRenderer> drawer_;
   bool vsync_ = false;
   int refreshRate_ = 60;
+  Clock::time_point lastPresent_;
+  int fastPresents_ = 0;
   WindowScale scale_;
   PointerEvents pointers_;
   KeyboardInput keyboard_;
@@ -254,8 +256,6 @@ bool WindowApp::openWindow(std::string& error) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshRate_ = mode.refresh_rate;
 
   // --screen names drawable pixels; on a high-DPI display a window point is several of them.
   int pw = 0, ph = 0;
@@ -367,6 +367,7 @@ void WindowApp::handle(const SDL_Event& e) {
           if (!engine_->quitRequested()) engine_->applicationQuit();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           updateScreenSize();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -424,6 +425,9 @@ void WindowApp::updateScreenSize() {
   scale_ = WindowScale{ww, wh, pw, ph};
   engine_->platform.screenWidth = pw;
   engine_->platform.screenHeight = ph;
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
   float ddpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
     engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
@@ -453,24 +457,41 @@ void WindowApp::screenshot(const std::string& path) {
 }
 
 void WindowApp::pace(Clock::time_point& next) {
-  // Vsync holds frames to the display; the app's target frame rate, or the display's rate
-  // when the renderer cannot wait for it, is kept by sleeping until the frame's time.
+  const Clock::time_point now = Clock::now();  // just after the present
   const int fps = engine_->targetFrameRate();
-  double period = fps > 0 ? 1.0 / fps : 0;
-  if (!vsync_) period = std::max(period, 1.0 / refreshRate_);
-  const Clock::time_point now = Clock::now();
-  if (period <= 0) {
-    next = now;
+  const double refresh = 1.0 / std::max(1, refreshRate_);
+  const double wanted = fps > 0 ? 1.0 / fps : 0;
+  auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
+
+  if (vsync_) {
+    // A renderer that claims vsync but returns from its present at once (no compositor,
+    // some virtual displays) would spin; after a second of that, frames are timed here.
+    fastPresents_ = now - lastPresent_ < seconds(refresh / 4) ? fastPresents_ + 1 : 0;
+    lastPresent_ = now;
+    if (fastPresents_ > refreshRate_) vsync_ = false;
+  }
+  if (vsync_) {
+    // Presents wait for the display. A target slower than the display skips refreshes:
+    // frames are due a target period apart, and each sleeps until half a refresh before its
+    // time, so that its present waits for the refresh it is due at and not the one after.
+    if (wanted <= refresh * 1.05) {
+      next = now;
+      return;
+    }
+    const Clock::duration step = seconds(wanted);
+    next += step;
+    if (next + step < now) next = now;  // far behind: start afresh rather than rush to catch up
+    const Clock::time_point wake = next - seconds(refresh / 2);
+    if (wake > now) std::this_thread::sleep_until(wake);
     return;
   }
-  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+  // No vsync: frames start a period apart, the target's or the display's.
+  const Clock::duration step = seconds(std::max(wanted, refresh));
   next += step;
   if (next + step < now) {
     next = now;  // far behind: start afresh rather than rush to catch up
   } else if (next > now) {
-    // With vsync, wake a little early so that the present that follows waits for the
-    // display rather than for the next refresh after it.
-    std::this_thread::sleep_until(vsync_ ? next - std::chrono::microseconds(1500) : next);
+    std::this_thread::sleep_until(next);
   }
 }
 
