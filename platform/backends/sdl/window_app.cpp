@@ -27,6 +27,7 @@
 #include "platform/backends/sdl/script_driver.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/core/prefs.h"
 #include "platform/render/draw_system.h"
 #include "platform/render/svg.h"
 
@@ -144,16 +145,10 @@ int WindowApp::run() {
 
   // The engine as the headless runner sets it up, except that preferences are kept in the
   // user's data folder unless --prefs names a file.
-  AppOptions options = o_;
-  if (options.prefs.empty()) {
-    std::string why;
-    options.prefs = PreferencesPath(why);
-    if (options.prefs.empty()) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
-  }
   Input::Clear();
   engine_ = std::make_unique<Engine>();
   std::string err;
-  if (!SetupEngine(*engine_, options, err)) {
+  if (!SetupEngine(*engine_, o_, err)) {
     std::fprintf(stderr, "alienlab: %s\n", err.c_str());
     return 2;
   }
@@ -161,6 +156,11 @@ int WindowApp::run() {
   if (!start(err)) {
     std::fprintf(stderr, "alienlab: %s\n", err.c_str());
     return 1;
+  }
+  if (o_.prefs.empty()) {
+    std::string why, path = PreferencesPath(why);
+    if (path.empty()) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
+    PlayerPrefs::SetPath(path);
   }
 
   loop(std::move(script));
