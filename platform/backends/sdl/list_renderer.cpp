@@ -54,10 +54,11 @@ void ListRenderer::text(const DrawList& list, const DrawCommand& c, const Mat2D&
   const float size = c.fontSize > 0 ? c.fontSize : h * 0.8f;
   const float onScreen = size * std::sqrt(m.c * m.c + m.d * m.d);
   if (!(onScreen >= 0.5f) || !std::isfinite(onScreen)) return;
-  const TextImage* img = text_->get(list.texts[c.text], TextCache::QuantizeSize(onScreen));
+  const int pixels = TextCache::QuantizeSize(onScreen);
+  const TextImage* img = text_->get(list.texts[c.text], pixels);
   if (!img) return;
 
-  const float unit = size / static_cast<float>(TextCache::QuantizeSize(onScreen));  // upright units per texel
+  const float unit = size / static_cast<float>(pixels);  // upright units per texel
   const float tw = static_cast<float>(img->width) * unit, th = static_cast<float>(img->height) * unit;
   const float u0 = c.align == 0 ? 0 : c.align == 2 ? -tw : -tw / 2;
   const float v0 = -img->centralRow * unit;

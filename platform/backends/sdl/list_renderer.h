@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame's draw list on an SDL renderer, command by command in list order, as its
 // SVG snapshot shows it: shapes as batched triangles, texts as tinted textures set upright
-// about their anchor and centred on it vertically, through each command's whole matrix.
+// about their anchor and centred on it vertically, through each command's whole matrix
+// (a text's outline colour is not drawn).
 #include <SDL.h>
 
 #include "platform/backends/sdl/shape_batch.h"
