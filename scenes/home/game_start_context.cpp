@@ -1,6 +1,7 @@
 #include "scenes/home/game_start_context.h"
 
 #include "framework/root_context.h"
+#include "scenes/home/game_start_ui_view.h"
 #include "scenes/home/game_start_view.h"
 
 AL_REGISTER(GameStartContext) {

@@ -4,17 +4,7 @@
 class GameStartView : public GameBaseView {
   AL_COMPONENT(GameStartView, GameBaseView)
  public:
+  // Wires the buttons, starts the idle loops and, unless the home scene lies beneath the
+  // title, switches the sounds on.
   void InitiallizeFromService();
-};
-
-class GameStartUiView : public GameBaseView {
-  AL_COMPONENT(GameStartUiView, GameBaseView)
- public:
-  void Init() override;
-  void SetEvent();
-  void StartAnimation();
-  void ActiveAllAudioSource();
-
-  al::Ref<al::GameObject> uiCanvas;
-  bool isOnStartButton = false;
 };

@@ -18,7 +18,9 @@ class TitleService {
 class TitleCommand {
  public:
   void Excute();
+  // The home scene alone, replacing everything.
   void GotoNextScene();
+  // Unloads the title, leaving the home scene.
   void RemoveScene();
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/backends/headless/script.h"
 #include "platform/core/value.h"
@@ -22,7 +23,9 @@ struct Result {
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + test + "_" + name)).string();
+  return (std::filesystem::path(testing::TempDir()) /
+          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
+      .string();
 }
 
 std::string Slurp(const std::string& path) {

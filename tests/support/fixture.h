@@ -67,6 +67,7 @@ class EngineFixture : public ::testing::Test {
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, traceFile)) > 0) out.append(buf, n);
+    std::fseek(traceFile, 0, SEEK_END);  // the engine goes on writing at the end
     return out;
   }
   // Trace lines containing `needle`.

@@ -1,0 +1,61 @@
+// The per-frame work of the shared UI allocates nothing once warm: the performance overlay
+// (its rebuilds in whole megabytes included; precise figures go through the shared number
+// formatter once per reading) and text fields following an open keyboard.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/ui/keyboard.h"
+#include "sharedui_fixture.h"
+#include "ui/perf_hud_uui.h"
+#include "ui/utage_input_field.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+[[gnu::noinline]] void* Allocate(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  return std::malloc(n ? n : 1);
+}
+[[gnu::noinline]] void Release(void* p) { std::free(p); }
+}  // namespace
+
+// Every plain form is replaced, so that what one form allocates another may free.
+void* operator new(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+class SharedUiAllocation : public test::SharedUiFixture {};
+
+TEST_F(SharedUiAllocation, TheOverlayAndOpenTextFieldsAllocateNothingOnceWarm) {
+  engine->setTrace(nullptr);
+  Open(R"({"name": "Short", "prefab": "shared_ui/UtageInputField"},
+          {"name": "Field", "prefab": "shared_ui/InputFieldRetain", "position": [0, 300, 0]})",
+       R"({"name": "PerfHUD", "prefab": "shared_ui/PerfHUD"})");
+  auto* hud = al::FindObjectOfType<PerfHUD_uUI>();
+  ASSERT_NE(hud, nullptr);
+  Comp<UtageInputField>("U/Canvas/Short")->OnClickTextField();
+  al::TouchScreenKeyboard::Current()->Type("あいうえおかきくけ");
+  frames(200);  // several rebuilds of both texts
+  g_allocations = 0;
+  g_counting = true;
+  frames(200);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(Comp<al::Text>("U/Canvas/Short/Text")->text, "あいうえおかき");
+  EXPECT_NE(hud->fpsText.find("FPS: 60"), std::string::npos);
+}

@@ -1,0 +1,65 @@
+// Once a stage runs, its frames allocate nothing: the eyeballs' pushes, the hands' and the
+// mouth's loops, the burst alien's breath. (An animation event, and the sequence a sound
+// event starts, may allocate: they come seconds apart, not every frame.)
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "stages/stage_fixture.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+[[gnu::noinline]] void* Allocate(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  return std::malloc(n ? n : 1);
+}
+[[gnu::noinline]] void Release(void* p) { std::free(p); }
+}  // namespace
+
+// Every plain form is replaced, so that what one form allocates another may free.
+void* operator new(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+class StageFrames : public stagetest::StageFixture {
+ protected:
+  long AllocationsOver(int n) {
+    g_allocations = 0;
+    g_counting = true;
+    frames(n);
+    g_counting = false;
+    return g_allocations;
+  }
+};
+
+TEST_F(StageFrames, TheEyeStageAllocatesNothingOnceItsEyesAreOpen) {
+  engine->setTrace(nullptr);
+  OpenPrefab("play/Stage1");
+  until(10.5);  // every eye open, every hand and mouth state entered, the mouth's mumble done
+  EXPECT_EQ(AllocationsOver(60 * 9), 0) << "up to the next mumble at 20 s";
+}
+
+TEST_F(StageFrames, TheBurstStageAllocatesNothingWhileItsAlienBreathes) {
+  engine->setTrace(nullptr);
+  OpenPrefab("play/Stage3");
+  until(1.3);  // past the breath's first sound event, at 1.2 s
+  EXPECT_EQ(AllocationsOver(60 * 2), 0);
+}
+
+}  // namespace
