@@ -145,7 +145,7 @@ TEST(ListRenderer, EveryKindOfCommandLandsWhereItsSvgSnapshotPutsIt) {
   if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   test::Picture reference;
   std::string err;
-  ASSERT_TRUE(test::RenderSvg(test::CentreTextsForRsvg(al::SvgFromDrawList(list), canvas.centralShiftEm),
+  ASSERT_TRUE(test::RenderSvg(test::TextsForRsvg(al::SvgFromDrawList(list), canvas.centralShiftEm),
                               Scratch("sampler"), reference, err))
       << err;
   const std::string drawnPath = Scratch("drawn.png");

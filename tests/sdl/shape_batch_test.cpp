@@ -103,6 +103,7 @@ std::vector<Case> Fills() {
   std::vector<Case> c;
   c.push_back({"rect", Box(Kind::Rect, 10, 20, 100, 50), {}, {}, 5000});
   c.push_back({"rect with negative size", Box(Kind::Rect, 110, 70, -100, -50), {}, {}, 5000});
+  c.push_back({"rect thinner than a pixel", Box(Kind::Rect, 0, 0, 300, 0.4f), {}, {}, 120});
   c.push_back({"turned, stretched rect", Box(Kind::Rect, 0, 0, 100, 50, Mat2D::trs({300, 300}, 30, {2, 3})), {}, {}, 30000});
   c.push_back({"rounded rect", Box(Kind::RoundedRect, 0, 0, 100, 60, big), {}, {}, 16 * (6000 - (4 - kPi) * 400)});
   c.back().cmd.radius = 20;

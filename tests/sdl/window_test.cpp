@@ -151,7 +151,7 @@ class WindowRun : public ::testing::Test {
     ASSERT_TRUE(test::ReadPng(svgPath.substr(0, svgPath.size() - 4) + ".png", window, err)) << err;
     if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     // Noto Sans CJK: ascent 1.16 em, descent 0.288 em; the line's centre is 0.436 em above the baseline.
-    ASSERT_TRUE(test::RenderSvg(test::CentreTextsForRsvg(Slurp(svgPath), 0.436), svgPath + ".rsvg", reference, err))
+    ASSERT_TRUE(test::RenderSvg(test::TextsForRsvg(Slurp(svgPath), 0.436), svgPath + ".rsvg", reference, err))
         << err;
     ASSERT_EQ(window.width, reference.width);
     ASSERT_EQ(window.height, reference.height);
@@ -258,6 +258,7 @@ struct Checkpoint {
   const char* name;
   double seconds;        // where the run stops
   const char* scenes;    // what the last print-scenes before it reports
+  std::vector<std::string> happened;  // parts of the trace that show the input worked
 };
 
 void PrintTo(const Checkpoint& c, std::ostream* os) { *os << c.name << " at " << c.seconds << " s"; }
@@ -281,16 +282,20 @@ TEST_P(AppFlow, WindowMatchesTheRunnerAtEachCheckpoint) {
   size_t last = trace.rfind(" scenes = ");
   ASSERT_NE(last, std::string::npos) << trace;
   EXPECT_EQ(trace.substr(last + 10, trace.find('\n', last) - last - 10), c.scenes) << trace;
+  for (const std::string& h : c.happened) EXPECT_NE(trace.find(h), std::string::npos) << h << "\n" << trace;
   EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
   EXPECT_TRUE(test::SameNumbersWithin(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"), 1e-3));
   expectPictureMatchesSnapshot(dir + "/window.svg");
 }
 
 INSTANTIATE_TEST_SUITE_P(TitleToRoamingStage, AppFlow,
-                         ::testing::Values(Checkpoint{"Title", 1.2, "DontDestroyOnLoad, Title, GameStart"},
-                                           Checkpoint{"Home", 3.6, "DontDestroyOnLoad, GameStart"},
-                                           Checkpoint{"Select", 5.6, "DontDestroyOnLoad, Select"},
-                                           Checkpoint{"Stage", 9.5, "DontDestroyOnLoad, InGame"}),
+                         ::testing::Values(Checkpoint{"Title", 1.2, "DontDestroyOnLoad, Title, GameStart", {}},
+                                           Checkpoint{"Home", 3.45, "DontDestroyOnLoad, GameStart", {}},
+                                           Checkpoint{"Select", 5.6, "DontDestroyOnLoad, Select", {}},
+                                           Checkpoint{"Stage", 9.5, "DontDestroyOnLoad, InGame",
+                                                      {"print RootContext.service = {selectedStageNum: 2}\n",
+                                                       "480 8.000 spawn InGame/Context/UICanvas/TapArea/stage2/charaParent/",
+                                                       "504 8.400 spawn ", "528 8.800 spawn "}}),
                          [](const ::testing::TestParamInfo<Checkpoint>& i) { return std::string(i.param.name); });
 
 #ifdef ALIEN_TEST_X11

@@ -197,18 +197,23 @@ void ShapeBatch::fill(const Mat2D& m, SDL_Color color) {
     for (int t : tris_) indices_.push_back(base + t);
     return;
   }
-  // The band runs from half a feather inside the edge (opaque) to half outside (clear).
-  // Shapes narrower than the band are not pulled in, so that they stay visible.
-  float minX = screen_[0].x, maxX = minX, minY = screen_[0].y, maxY = minY;
-  for (const Vec2& p : screen_) {
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-  }
+  // The band runs from half a feather inside the edge (opaque) to half outside (clear),
+  // which covers what the shape covers. A shape thinner than the band (its area over half
+  // its perimeter) is not pulled in, which would turn it inside out; it is drawn fainter
+  // instead, by what the outer half of the band adds to it.
+  double perimeter = 0;
+  for (size_t i = 0; i < n; ++i) perimeter += (screen_[(i + 1) % n] - screen_[i]).length();
   const float half = feather / 2;
-  const float inset = std::min(maxX - minX, maxY - minY) > 2 * feather ? half : 0.0f;
+  const double thickness = 2 * std::fabs(area) / perimeter;
+  float inset = half;
+  SDL_Color solid = color;
+  if (thickness < feather) {
+    inset = 0;
+    solid = WithAlpha(color, static_cast<float>(std::fabs(area) / (std::fabs(area) + perimeter * half / 2)));
+  }
   MitredNormals(screen_, orientation, 2.0f, normals_);
   const SDL_Color clear = WithAlpha(color, 0);
-  for (size_t i = 0; i < n; ++i) vertex(screen_[i] - normals_[i] * inset, color);
+  for (size_t i = 0; i < n; ++i) vertex(screen_[i] - normals_[i] * inset, solid);
   for (size_t i = 0; i < n; ++i) vertex(screen_[i] + normals_[i] * half, clear);
   for (int t : tris_) indices_.push_back(base + t);
   const int nn = static_cast<int>(n);

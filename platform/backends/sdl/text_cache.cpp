@@ -27,7 +27,14 @@ TTF_Font* OpenTextFont(const FontFile& file) {
   return font;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* font) : renderer_(renderer), font_(font) {}
+TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* font) : renderer_(renderer), font_(font) {
+  // The font's metrics at a large size, so that they are exact to a thousandth of an em
+  // (at text sizes they are rounded to whole pixels).
+  if (font_ && TTF_SetFontSize(font_, 1000) == 0) {
+    fontPixels_ = 1000;
+    centralEm_ = (TTF_FontAscent(font_) + TTF_FontDescent(font_)) / 2000.0f;
+  }
+}
 
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_)
@@ -74,8 +81,9 @@ bool TextCache::render(Entry& e) {
   SDL_FreeSurface(s);
   if (!t) return false;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  int ascent = TTF_FontAscent(font_), descent = TTF_FontDescent(font_);  // descent <= 0
-  e.image = TextImage{t, w, h, (static_cast<float>(ascent) - static_cast<float>(descent)) / 2};
+  // The baseline is texel row `ascent`; the line's centre lies centralEm_ em above it.
+  const float baseline = static_cast<float>(TTF_FontAscent(font_));
+  e.image = TextImage{t, w, h, baseline - centralEm_ * static_cast<float>(e.pixels)};
   return true;
 }
 
