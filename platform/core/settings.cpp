@@ -12,9 +12,9 @@ const std::map<std::string, std::string>& Defaults() {
   static const std::map<std::string, std::string> d = {
       {"ContactAddress", "lab@alienlab.example"},
       {"HomePageUrl", "https://alienlab.example/"},
-      {"DonationProductId", "alienlab.donation"},
-      {"DonationProductIdApple", "alienlab.donation.ios"},
-      {"DonationProductIdGoogle", "alienlab.donation.android"},
+      {"DonationProductId", "example.alienlab.research480"},
+      {"DonationProductIdApple", "example.alienlab.research480"},
+      {"DonationProductIdGoogle", "example.alienlab.research480"},
   };
   return d;
 }

@@ -200,7 +200,27 @@ void Command(std::string& out, const DrawList& list, const DrawCommand& c) {
       Style(out, c);
       Matrix(out, upright);
       out += '>';
-      Escaped(out, list.texts[c.text]);
+      const std::string& text = list.texts[c.text];
+      if (text.find('\n') == std::string::npos) {
+        Escaped(out, text);
+      } else {
+        // Several lines: one tspan each, the block centred on the anchor like the window's.
+        const float size = c.fontSize > 0 ? c.fontSize : h * 0.8f;
+        const float lineHeight = size * 1.2f;
+        size_t lines = 1;
+        for (char ch : text) lines += ch == '\n';
+        size_t start = 0;
+        for (size_t i = 0; i < lines; ++i) {
+          size_t end = text.find('\n', start);
+          if (end == std::string::npos) end = text.size();
+          out += "<tspan x=\"0\" y=\"";
+          Num(out, (static_cast<float>(i) - static_cast<float>(lines - 1) / 2) * lineHeight);
+          out += "\">";
+          Escaped(out, text.substr(start, end - start));
+          out += "</tspan>";
+          start = end + 1;
+        }
+      }
       out += "</text>\n";
       return;
     }

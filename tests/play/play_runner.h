@@ -1,6 +1,7 @@
 #pragma once
 // Runs the app headless on a script and reads its trace: the play screen as a player meets
 // it, from the app's start.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +53,8 @@ inline std::string TempPath(const std::string& name) {
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
   for (char& c : test)
     if (c == '/') c = '_';
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + test + "_" + name)).string();
+  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
+      .string();
 }
 
 inline std::string Slurp(const std::string& path) {

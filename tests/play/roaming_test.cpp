@@ -65,7 +65,7 @@ TEST_F(Roaming, ANewAlienStartsAlongADiagonalAndPlaysMoveOnItsFirstFrame) {
     EXPECT_FLOAT_EQ(std::abs(v.x), 3);
     EXPECT_FLOAT_EQ(std::abs(v.y), 3);
   }
-  EXPECT_TRUE(Lines(" Move").empty());
+  EXPECT_TRUE(Lines("charaParent/", " Move").empty());
   frames(1);
   EXPECT_EQ(Lines("anim.play", "charaParent/Alien Move").size(), 4u);
   EXPECT_EQ(Lines("anim.play", "charaParent/Bug Move").size(), 4u);

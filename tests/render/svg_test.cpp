@@ -136,6 +136,19 @@ TEST(Svg, TextsAreUprightEscapedAndAlwaysWellFormed) {
   std::filesystem::remove(path);
 }
 
+TEST(Svg, SeveralLinesOfTextStackAroundTheAnchor) {
+  DrawList list;
+  DrawCommand t = Cmd(DrawCommand::Kind::Text, 1);
+  t.fontSize = 10;
+  t.text = list.addText("one\ntwo\nthree");
+  list.commands.push_back(t);
+  const std::string svg = SvgFromDrawList(list);
+  EXPECT_NE(svg.find("<tspan x=\"0\" y=\"-12\">one</tspan><tspan x=\"0\" y=\"0\">two</tspan>"
+                     "<tspan x=\"0\" y=\"12\">three</tspan></text>"),
+            std::string::npos)
+      << svg;
+}
+
 class SvgSnapshot : public test::RenderTest {};
 
 // The snapshot of a drawn scene: each element, through its own matrix, covers the pixels

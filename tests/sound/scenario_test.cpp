@@ -1,5 +1,6 @@
 // The app's own sound manager, driven through the headless runner as scene bindings and
 // animation events reach it: by name and by index, its fields printed.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace {
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   return (std::filesystem::path(testing::TempDir()) /
-          ("alienlab_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name))
+          ("alienlab_" + std::to_string(getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name))
       .string();
 }
 
