@@ -1,0 +1,22 @@
+#pragma once
+// What the desktop gives the app: links opened by the desktop's own opener, and the
+// folder that keeps the preferences.
+#include <string>
+
+namespace al::sdl {
+
+// Only web pages and mail drafts leave the app: `http:`, `https:` and `mailto:` links, the
+// scheme in any case, with no blank or control character anywhere in them.
+bool IsOpenableLink(const std::string& url);
+
+// Hands the link to `xdg-open` as its one argument (no shell sees it) and returns at once.
+// False with a reason for a link that may not be opened or when the opener cannot start.
+bool OpenLink(const std::string& url, std::string& error, const std::string& opener = "xdg-open");
+
+// The preferences file: `$XDG_DATA_HOME/alienlab/prefs.json`, or
+// `~/.local/share/alienlab/prefs.json` when XDG_DATA_HOME is unset or not an absolute path;
+// the folder is made when missing. Empty, with a reason, when there is no such folder and
+// it cannot be made (the preferences then last as long as the run).
+std::string PreferencesPath(std::string& error);
+
+}  // namespace al::sdl

@@ -1,0 +1,217 @@
+#include "platform/backends/sdl/script_driver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backends/headless/refs.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/registry.h"
+#include "platform/ui/keyboard.h"
+
+namespace al::sdl {
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+Value ParseArgument(const std::string& s) {
+  if (s == "true") return Value::boolean(true);
+  if (s == "false") return Value::boolean(false);
+  if (s.size() >= 2 && s.front() == '"') {
+    std::string out;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+      if (s[i] == '\\' && i + 2 < s.size()) ++i;
+      out += s[i];
+    }
+    return Value::text(out);
+  }
+  if (s.find_first_of(".eE") == std::string::npos) return Value::integer(std::strtoll(s.c_str(), nullptr, 10));
+  return Value::number(std::strtod(s.c_str(), nullptr));
+}
+
+float Number(const std::string& s) { return static_cast<float>(std::strtod(s.c_str(), nullptr)); }
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(Engine& engine, std::vector<ScriptCommand> script, Uint32 windowId,
+                           std::function<void()> pump)
+    : engine_(engine), script_(std::move(script)), window_(windowId), pump_(std::move(pump)) {}
+
+void ScriptDriver::frame(const WindowScale& scale) {
+  scale_ = scale;
+  for (auto it = lifts_.begin(); it != lifts_.end();) {
+    if (engine_.time() + kEps >= it->time && engine_.frameCount() >= it->frame) {
+      up(it->finger, it->at);
+      it = lifts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = drags_.begin(); it != drags_.end();) {
+    double f = it->duration <= 0 ? 1.0 : (engine_.time() - it->start) / it->duration;
+    if (f + kEps >= 1.0) {
+      move(it->finger, it->to);
+      up(it->finger, it->to);
+      it = drags_.erase(it);
+    } else {
+      move(it->finger, it->from + (it->to - it->from) * static_cast<float>(f));
+      ++it;
+    }
+  }
+  pump_();
+  while (next_ < script_.size() && engine_.time() + kEps >= script_[next_].time && !engine_.quitRequested()) {
+    command(script_[next_++]);
+    pump_();
+  }
+}
+
+void ScriptDriver::command(const ScriptCommand& c) {
+  const auto& a = c.args;
+  auto holdOf = [&](size_t at) { return a.size() == at + 2 ? std::strtod(a[at + 1].c_str(), nullptr) : -1.0; };
+  if (c.verb == "press" || c.verb == "press-tagged") {
+    GameObject* obj = c.verb == "press" ? ResolveObject(a[0]) : engine_.findWithTag(a[0]);
+    Vec2 p;
+    if (!obj || !Input::ScreenPointOf(obj, p)) {
+      engine_.trace(c.verb, a[0] + " = none");
+      return;
+    }
+    press(p, holdOf(1));
+  } else if (c.verb == "tap") {
+    press({Number(a[0]), Number(a[1])}, holdOf(2));
+  } else if (c.verb == "drag") {
+    Vec2 from{Number(a[0]), Number(a[1])}, to{Number(a[2]), Number(a[3])};
+    drags_.push_back({down(from, false), from, to, engine_.time(), std::strtod(a[4].c_str(), nullptr)});
+  } else if (c.verb == "pause" || c.verb == "resume") {
+    pushWindowEvent(c.verb == "pause" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
+  } else if (c.verb == "quit") {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    e.quit.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+  } else if (c.verb == "call") {
+    size_t dot = a[0].find('.');
+    std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
+    std::vector<Value> args;
+    for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
+    const ClassInfo* cls = Registry::get().find(type);
+    Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
+    if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
+  } else if (c.verb == "print") {
+    engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
+  } else if (c.verb == "print-active") {
+    GameObject* o = ResolveObject(a[0]);
+    if (!o) {
+      engine_.trace("active", a[0] + " = none");
+    } else {
+      engine_.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
+                                  " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
+    }
+  } else if (c.verb == "print-scenes") {
+    std::string names;
+    for (Scene* s : engine_.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
+    engine_.trace("scenes", "= " + names);
+  } else if (c.verb == "accel") {
+    Input::SetAcceleration({Number(a[0]), Number(a[1]), Number(a[2])});
+  } else if (c.verb == "set") {
+    std::string err;
+    if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
+  } else if (c.verb == "type" || c.verb == "keyboard-done") {
+    TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+    if (!kb) {
+      engine_.trace(c.verb, "= none");
+    } else if (c.verb == "type") {
+      kb->Type(ParseArgument(a[0]).asText());
+    } else {
+      kb->Submit();
+    }
+  }
+}
+
+void ScriptDriver::press(Vec2 at, double hold) {
+  Finger f = down(at, true);
+  PendingLift lift{0, engine_.frameCount() + 1, f, at};
+  if (hold >= 0) lift.time = engine_.time() + hold;
+  lifts_.push_back(lift);
+}
+
+ScriptDriver::Finger ScriptDriver::down(Vec2 at, bool mayBeMouse) {
+  Finger f{nextFinger_++, mayBeMouse && !mouseBusy_};
+  if (f.mouse) {
+    mouseBusy_ = true;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.windowID = window_;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(std::lround(at.x * scale_.windowWidth / scale_.pixelWidth));
+    e.button.y = static_cast<Sint32>(std::lround(at.y * scale_.windowHeight / scale_.pixelHeight));
+    SDL_PushEvent(&e);
+  } else {
+    pushFinger(SDL_FINGERDOWN, f, at);
+  }
+  return f;
+}
+
+void ScriptDriver::move(const Finger& f, Vec2 at) {
+  if (!f.mouse) {
+    pushFinger(SDL_FINGERMOTION, f, at);
+    return;
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.timestamp = SDL_GetTicks();
+  e.motion.windowID = window_;
+  e.motion.which = 0;
+  e.motion.state = SDL_BUTTON_LMASK;
+  e.motion.x = static_cast<Sint32>(std::lround(at.x * scale_.windowWidth / scale_.pixelWidth));
+  e.motion.y = static_cast<Sint32>(std::lround(at.y * scale_.windowHeight / scale_.pixelHeight));
+  SDL_PushEvent(&e);
+}
+
+void ScriptDriver::up(const Finger& f, Vec2 at) {
+  if (!f.mouse) {
+    pushFinger(SDL_FINGERUP, f, at);
+    return;
+  }
+  mouseBusy_ = false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.timestamp = SDL_GetTicks();
+  e.button.windowID = window_;
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(std::lround(at.x * scale_.windowWidth / scale_.pixelWidth));
+  e.button.y = static_cast<Sint32>(std::lround(at.y * scale_.windowHeight / scale_.pixelHeight));
+  SDL_PushEvent(&e);
+}
+
+void ScriptDriver::pushFinger(Uint32 type, const Finger& f, Vec2 at) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.timestamp = SDL_GetTicks();
+  e.tfinger.touchId = kTouchId;
+  e.tfinger.fingerId = f.number;
+  e.tfinger.x = at.x / static_cast<float>(scale_.pixelWidth);
+  e.tfinger.y = at.y / static_cast<float>(scale_.pixelHeight);
+  e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+  e.tfinger.windowID = window_;
+  SDL_PushEvent(&e);
+}
+
+void ScriptDriver::pushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.timestamp = SDL_GetTicks();
+  e.window.windowID = window_;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace al::sdl

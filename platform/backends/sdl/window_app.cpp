@@ -1,0 +1,506 @@
+#include "platform/backends/sdl/window_app.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/backends/headless/host.h"
+#include "platform/backends/headless/script.h"
+#include "platform/backends/sdl/audio_output.h"
+#include "platform/backends/sdl/desktop.h"
+#include "platform/backends/sdl/font.h"
+#include "platform/backends/sdl/keyboard_input.h"
+#include "platform/backends/sdl/list_renderer.h"
+#include "platform/backends/sdl/png.h"
+#include "platform/backends/sdl/pointer_events.h"
+#include "platform/backends/sdl/process.h"
+#include "platform/backends/sdl/script_driver.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/prefs.h"
+#include "platform/render/draw_system.h"
+#include "platform/render/svg.h"
+
+namespace al {
+
+namespace sdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kEps = 1e-9;
+constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
+constexpr float kPhoneAspect = 9.0f / 16.0f;
+constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
+
+bool ReadAll(const std::string& path, std::string& out) {
+  if (path == "-") {
+    out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::string PngBeside(const std::string& svg) { return svg.substr(0, svg.size() - 4) + ".png"; }
+
+class WindowApp {
+ public:
+  explicit WindowApp(const AppOptions& o) : o_(o) {}
+  ~WindowApp();
+  int run();
+
+ private:
+  bool start(std::string& error);
+  bool openWindow(std::string& error);
+  void openText();
+  void loop(std::vector<ScriptCommand> script);
+  void pumpEvents();
+  void handle(const SDL_Event& e);
+  void setPaused(bool paused);
+  void updateScreenSize();
+  void draw();
+  void pace(Clock::time_point& next);
+  void screenshot(const std::string& path);
+
+  const AppOptions& o_;
+  bool replay_ = false;
+  std::FILE* trace_ = nullptr;
+  bool ownTrace_ = false;
+
+  bool sdl_ = false;
+  bool ttf_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  TTF_Font* font_ = nullptr;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<ListRenderer> drawer_;
+  bool vsync_ = false;
+  int refreshRate_ = 60;
+  Clock::time_point lastPresent_;
+  int fastPresents_ = 0;
+  WindowScale scale_;
+  PointerEvents pointers_;
+  KeyboardInput keyboard_;
+
+  std::unique_ptr<Engine> engine_;
+  AudioOutput audio_;  // after the engine: closed before the engine goes
+  bool paused_ = false;
+  bool screenshotWanted_ = false;
+};
+
+WindowApp::~WindowApp() {
+  audio_.close();
+  drawer_.reset();
+  text_.reset();
+  if (font_) TTF_CloseFont(font_);
+  if (ttf_) TTF_Quit();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  engine_.reset();
+  if (sdl_) SDL_Quit();
+  if (trace_) std::fflush(trace_);
+  if (ownTrace_) std::fclose(trace_);
+}
+
+int WindowApp::run() {
+  std::vector<ScriptCommand> script;
+  if (!o_.script.empty()) {
+    std::string text, err;
+    if (!ReadAll(o_.script, text)) {
+      std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", o_.script.c_str());
+      return 2;
+    }
+    if (!ParseScript(text, script, err)) {
+      std::fprintf(stderr, "alienlab: %s: %s\n", o_.script.c_str(), err.c_str());
+      return 2;
+    }
+  }
+  replay_ = !o_.script.empty() || o_.frames >= 0 || o_.seconds >= 0;
+  if (o_.trace == "-") {
+    trace_ = stdout;
+  } else if (!o_.trace.empty()) {
+    trace_ = std::fopen(o_.trace.c_str(), "w");
+    if (!trace_) {
+      std::fprintf(stderr, "alienlab: cannot write trace \"%s\"\n", o_.trace.c_str());
+      return 2;
+    }
+    ownTrace_ = true;
+  }
+  if (trace_) std::setvbuf(trace_, nullptr, _IOFBF, 1 << 16);
+
+  // The engine as the headless runner sets it up, except that preferences are kept in the
+  // user's data folder unless --prefs names a file.
+  Input::Clear();
+  engine_ = std::make_unique<Engine>();
+  std::string err;
+  if (!SetupEngine(*engine_, o_, err)) {
+    std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+    return 2;
+  }
+  engine_->setTrace(trace_);
+  if (!start(err)) {
+    std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+    return 1;
+  }
+  if (o_.prefs.empty()) {
+    std::string why, path = PreferencesPath(why);
+    if (path.empty()) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
+    PlayerPrefs::SetPath(path);
+  }
+
+  loop(std::move(script));
+
+  if (engine_->failed()) {
+    std::fprintf(stderr, "alienlab: %s\n", engine_->failure().c_str());
+    return 1;
+  }
+  if (!o_.snapshot.empty()) {
+    DrawSystem* ds = DrawSystem::current();
+    if (!ds) {
+      std::fprintf(stderr, "alienlab: no draw list to write\n");
+      return 1;
+    }
+    if (!WriteSvg(ds->list(), o_.snapshot, err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+      return 1;
+    }
+    drawer_->draw(ds->list());
+    if (!WriteScreenshot(renderer_, PngBeside(o_.snapshot), err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool WindowApp::start(std::string& error) {
+  SDL_SetHint(SDL_HINT_APP_NAME, "alienlab");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  int rc;
+  {
+    QuietStderr quiet;
+    rc = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (rc != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + "); " + kHeadlessHint;
+    return false;
+  }
+  sdl_ = true;
+  // SDL falls back to drivers that show nothing; those only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "evdev")) &&
+      !(asked && *asked)) {
+    error = "no display to open a window on (no X11 or Wayland display answered); " + std::string(kHeadlessHint);
+    return false;
+  }
+  if (!openWindow(error)) return false;
+  updateScreenSize();
+  openText();
+  engine_->urlHandler = [](const std::string& url) {
+    std::string why;
+    if (!OpenLink(url, why)) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
+  };
+  return true;
+}
+
+bool WindowApp::openWindow(std::string& error) {
+  SDL_Rect usable{0, 0, 1280, 800};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  // Without --screen: a phone held upright, as tall as most of the display.
+  int w, h;
+  if (o_.screenGiven) {
+    w = o_.screenWidth;
+    h = o_.screenHeight;
+  } else {
+    h = std::max(320, usable.h * 85 / 100);
+    w = static_cast<int>(static_cast<float>(h) * kPhoneAspect);
+  }
+  auto fit = [&](int& fw, int& fh) {
+    if (fw <= usable.w && fh <= usable.h) return false;
+    float s = std::min(static_cast<float>(usable.w) / fw, static_cast<float>(usable.h) / fh);
+    fw = std::max(1, static_cast<int>(fw * s));
+    fh = std::max(1, static_cast<int>(fh * s));
+    return true;
+  };
+  int ww = w, wh = h;
+  bool shrunk = fit(ww, wh);
+  window_ = SDL_CreateWindow("alienlab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + "); " + kHeadlessHint;
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  // --screen names drawable pixels; on a high-DPI display a window point is several of them.
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (o_.screenGiven && pw > 0 && ph > 0 && (pw != ww || ph != wh)) {
+    float density = static_cast<float>(pw) / static_cast<float>(ww);
+    ww = std::max(1, static_cast<int>(std::lround(w / density)));
+    wh = std::max(1, static_cast<int>(std::lround(h / density)));
+    shrunk = fit(ww, wh);
+    SDL_SetWindowSize(window_, ww, wh);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  }
+  if (o_.screenGiven && shrunk)
+    std::fprintf(stderr, "alienlab: a %dx%d screen does not fit on this display; the window shows it at %dx%d\n", w, h,
+                 pw, ph);
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  SDL_ShowWindow(window_);
+  return true;
+}
+
+void WindowApp::openText() {
+  std::string message;
+  FontFile file = FindFont(DefaultFontSearch(), message);
+  if (!message.empty()) std::fprintf(stderr, "alienlab: %s\n", message.c_str());
+  if (!file.path.empty()) {
+    if (TTF_Init() != 0) {
+      std::fprintf(stderr, "alienlab: cannot set texts (%s); texts will not show\n", TTF_GetError());
+    } else {
+      ttf_ = true;
+      font_ = OpenTextFont(file);
+      if (!font_)
+        std::fprintf(stderr, "alienlab: cannot read the font %s (%s); texts will not show\n", file.path.c_str(),
+                     TTF_GetError());
+    }
+  }
+  text_ = std::make_unique<TextCache>(renderer_, font_);
+  drawer_ = std::make_unique<ListRenderer>(renderer_, text_.get());
+}
+
+void WindowApp::loop(std::vector<ScriptCommand> script) {
+  Engine& engine = *engine_;
+  const double endTime = o_.seconds >= 0 ? o_.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
+  ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); });
+  bool opened = false;
+  Clock::time_point last = Clock::now(), next = last;
+  for (int64_t frame = 0;; ++frame) {
+    float dt = o_.dt;
+    if (replay_) {
+      if (o_.frames >= 0) {
+        if (frame >= o_.frames) break;
+      } else {
+        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(o_.dt) * engine.timeScale();
+        if (t + kEps >= endTime) break;
+      }
+    } else {
+      // A minimised window runs no frames; the clock starts again when it comes back.
+      bool waited = false;
+      while (paused_ && !engine.quitRequested()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+        waited = true;
+      }
+      if (engine.quitRequested()) break;
+      Clock::time_point now = Clock::now();
+      if (waited) last = next = now;
+      dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
+      last = now;
+    }
+    engine.beginFrame(dt);
+    if (!opened) {
+      opened = true;
+      if (!engine.openFirstScene("Root")) break;
+    }
+    if (replay_) driver.frame(scale_);
+    pumpEvents();
+    if (engine.quitRequested() || engine.failed()) break;
+    engine.update();
+    if (engine.failed()) break;
+    keyboard_.sync();
+    ReapChildren();
+    draw();
+    // Finding a sound server can take a tenth of a second when there is none; the first
+    // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
+    if (frame == 0 && audio_.open() && paused_ && !replay_) audio_.pause(true);
+    if (!replay_) pace(next);
+  }
+}
+
+void WindowApp::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowApp::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      if (!engine_->quitRequested()) engine_->applicationQuit();
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setPaused(true);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setPaused(false);
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          if (!engine_->quitRequested()) engine_->applicationQuit();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          updateScreenSize();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          pointers_.releaseAll([](const PointerInput& p) { Input::Push(p); });
+          setPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          setPaused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pointers_.releaseAll([](const PointerInput& p) { Input::Push(p); });
+          break;
+        default:
+          break;
+      }
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+        screenshotWanted_ = true;
+      } else {
+        keyboard_.handle(e);
+      }
+      return;
+    case SDL_TEXTINPUT:
+      keyboard_.handle(e);
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture went with the device; the texts are set again as they are needed.
+      text_ = std::make_unique<TextCache>(renderer_, font_);
+      drawer_ = std::make_unique<ListRenderer>(renderer_, text_.get());
+      return;
+    default: {
+      PointerInput p;
+      if (pointers_.translate(e, scale_, p)) Input::Push(p);
+      return;
+    }
+  }
+}
+
+void WindowApp::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine_->applicationPause(paused);
+  if (!replay_) audio_.pause(paused);
+}
+
+void WindowApp::updateScreenSize() {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
+  scale_ = WindowScale{ww, wh, pw, ph};
+  engine_->platform.screenWidth = pw;
+  engine_->platform.screenHeight = ph;
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
+}
+
+void WindowApp::draw() {
+  if (DrawSystem* ds = DrawSystem::current()) {
+    drawer_->draw(ds->list());
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  if (screenshotWanted_) {
+    screenshotWanted_ = false;
+    screenshot(ScreenshotFileName());
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowApp::screenshot(const std::string& path) {
+  std::string err;
+  if (WriteScreenshot(renderer_, path, err)) {
+    std::fprintf(stderr, "alienlab: screenshot written to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+  }
+}
+
+void WindowApp::pace(Clock::time_point& next) {
+  const Clock::time_point now = Clock::now();  // just after the present
+  const int fps = engine_->targetFrameRate();
+  const double refresh = 1.0 / std::max(1, refreshRate_);
+  const double wanted = fps > 0 ? 1.0 / fps : 0;
+  auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
+
+  if (vsync_) {
+    // A renderer that claims vsync but returns from its present at once (no compositor,
+    // some virtual displays) would spin; after a second of that, frames are timed here.
+    fastPresents_ = now - lastPresent_ < seconds(refresh / 4) ? fastPresents_ + 1 : 0;
+    lastPresent_ = now;
+    if (fastPresents_ > refreshRate_) vsync_ = false;
+  }
+  if (vsync_) {
+    // Presents wait for the display. A target slower than the display skips refreshes:
+    // frames are due a target period apart, and each sleeps until half a refresh before its
+    // time, so that its present waits for the refresh it is due at and not the one after.
+    if (wanted <= refresh * 1.05) {
+      next = now;
+      return;
+    }
+    const Clock::duration step = seconds(wanted);
+    next += step;
+    if (next + step < now) next = now;  // far behind: start afresh rather than rush to catch up
+    const Clock::time_point wake = next - seconds(refresh / 2);
+    if (wake > now) std::this_thread::sleep_until(wake);
+    return;
+  }
+  // No vsync: frames start a period apart, the target's or the display's.
+  const Clock::duration step = seconds(std::max(wanted, refresh));
+  next += step;
+  if (next + step < now) {
+    next = now;  // far behind: start afresh rather than rush to catch up
+  } else if (next > now) {
+    std::this_thread::sleep_until(next);
+  }
+}
+
+}  // namespace
+}  // namespace sdl
+
+int RunWindowed(const AppOptions& options) {
+  sdl::WindowApp app(options);
+  return app.run();
+}
+
+}  // namespace al

@@ -1,0 +1,454 @@
+// The windowed app as a program, on a virtual X display (Xvfb): what the window shows
+// against the SVG snapshot of the same frame, replays that give the headless runner's trace
+// with input through the window's event queue, sound output, and the message without a
+// display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+
+#ifdef ALIEN_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#endif
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The test scenes next to this file.
+const std::string kContent = (fs::path(__FILE__).parent_path() / "data" / "content").string();
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A fresh folder per test (CTest runs the tests of this program side by side).
+std::string Folder() {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::string(info->test_suite_name()) + "_" + info->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+// Runs the app with `env` (shell assignments) in front; its output goes to files in `dir`.
+Result RunApp(const std::string& dir, const std::string& env, const std::string& args) {
+  std::string cmd = "cd '" + dir + "' && env " + env + " " + ALIEN_BINARY + " " + args + " >'" + dir + "/out.txt' 2>'" +
+                    dir + "/err.txt'";
+  int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir + "/out.txt"), Slurp(dir + "/err.txt")};
+}
+
+// One Xvfb server for the tests of this process, on a display number it picks itself.
+class VirtualDisplay {
+ public:
+  static VirtualDisplay& Get() {
+    static VirtualDisplay d;
+    return d;
+  }
+  const std::string& name() const { return name_; }
+  const std::string& why() const { return why_; }
+
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  VirtualDisplay() {
+    if (!test::HaveProgram("Xvfb")) {
+      why_ = "Xvfb is not installed (apt-get install xvfb)";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why_ = "no pipe";
+      return;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+    int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      why_ = "Xvfb does not start";
+      return;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      why_ = "Xvfb started but named no display";
+      return;
+    }
+    name_ = ":" + number;
+  }
+
+  pid_t pid_ = -1;
+  std::string name_, why_;
+};
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = Folder();
+    const VirtualDisplay& d = VirtualDisplay::Get();
+    if (d.name().empty()) GTEST_SKIP() << d.why() << "; the window is not tested";
+    // No sound server in the test: SDL's dummy device plays the mixer at the device's pace.
+    // In sanitizer builds, leak checks stay off for the window: the display and GL
+    // libraries that SDL loads and unloads leave allocations behind that LeakSanitizer cannot
+    // tell from ours (the backend's own objects are checked for leaks in this program).
+    display = "DISPLAY=" + d.name() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" + dir + "/data'";
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string p = dir + "/" + name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+  // The window's picture against rsvg-convert's rendering of the snapshot of the same frame.
+  void expectPictureMatchesSnapshot(const std::string& svgPath) {
+    test::Picture window, reference;
+    std::string err;
+    ASSERT_TRUE(test::ReadPng(svgPath.substr(0, svgPath.size() - 4) + ".png", window, err)) << err;
+    if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    // Noto Sans CJK: ascent 1.16 em, descent 0.288 em; the line's centre is 0.436 em above the baseline.
+    ASSERT_TRUE(test::RenderSvg(test::TextsForRsvg(Slurp(svgPath), 0.436), svgPath + ".rsvg", reference, err))
+        << err;
+    ASSERT_EQ(window.width, reference.width);
+    ASSERT_EQ(window.height, reference.height);
+    // Glyphs rasterised by FreeType and by cairo differ along their strokes; a text or a
+    // shape out of place by a few pixels leaves blocks much further off.
+    test::Difference d = test::Compare(window, reference);
+    EXPECT_LT(d.pixelsOff, 0.01) << svgPath;
+    EXPECT_LT(d.worstBlock, 32) << svgPath << ": block at " << d.blockX << "," << d.blockY;
+  }
+
+  std::string dir, display;
+};
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndPointsToTheRunner) {
+  std::string dir = Folder();
+  Result r = RunApp(dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(WindowRun, ShowsWhatTheSnapshotOfTheSameFrameShows) {
+  Result r = RunApp(dir, display, "--content " + kContent + " --screen 450x800 --frames 3 --snapshot window.svg");
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (fs::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")) {
+    EXPECT_EQ(r.err, "") << "a window with sound and a Japanese font has nothing to complain about";
+  }
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+
+  Result h = RunApp(dir, "", "--headless --content " + kContent + " --screen 450x800 --frames 3 --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+}
+
+TEST_F(WindowRun, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
+  // A press held on the button (the mouse), a tap meanwhile (a touch), a drag over the
+  // scroll view, the window minimised and restored.
+  const std::string script = write("script.txt",
+                                   "@0.1 press path:Root/Canvas/HideStar hold 0.2\n"
+                                   "+0.1 tap 225 60\n"
+                                   "@0.4 print-active path:Root/Star\n"
+                                   "+0 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition\n"
+                                   "@0.5 drag 300 596 120 590 0.3\n"
+                                   "@0.9 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition\n"
+                                   "@1 pause\n"
+                                   "+0.1 resume\n"
+                                   "+0 print-scenes\n");
+  const std::string common = "--content " + kContent + " --screen 450x800 --seed 3 --script " + script;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  const std::string trace = Slurp(dir + "/window.trace");
+  EXPECT_NE(trace.find(" active Root/Star 0\n"), std::string::npos) << "the press clicked the button\n" << trace;
+  EXPECT_NE(trace.find("24 0.400 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition = 0\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("54 0.900 print path:Root/Canvas/Scroll.ScrollRect.horizontalNormalizedPosition = 0.54\n"),
+            std::string::npos)
+      << "the drag scrolled 180 pixels, 432 canvas units of 800\n"
+      << trace;
+  EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
+  // Touches reach the app as fractions of the window, so a dragged position may come back
+  // a float rounding away from the runner's.
+  EXPECT_TRUE(test::SameNumbersWithin(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"), 1e-3));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+TEST_F(WindowRun, RunsTheAppsOwnScenesAsTheRunnerDoes) {
+  const std::string script = write("script.txt", "@0.5 print-scenes\n@1 quit\n");
+  const std::string common = "--screen 540x960 --script " + script;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(Slurp(dir + "/window.trace"), Slurp(dir + "/runner.trace"));
+  EXPECT_EQ(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+TEST_F(WindowRun, APressedButtonSoundsOnTheDevice) {
+  // SDL's disk device writes what the mixer hands it, as 32-bit float stereo frames.
+  const std::string script = write("script.txt", "@0.3 press path:Root/Canvas/HideStar\n");
+  Result r = RunApp(dir, display + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir + "/sound.raw'",
+                    "--content " + kContent + " --screen 200x300 --script " + script + " --seconds 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string raw = Slurp(dir + "/sound.raw");
+  std::vector<float> samples(raw.size() / sizeof(float));
+  std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+  ASSERT_GT(samples.size(), 2u * 4800) << "the device played less than a tenth of a second";
+  float before = 0, loudest = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    loudest = std::max(loudest, std::fabs(samples[i]));
+    if (i < 2 * 512) before = std::max(before, std::fabs(samples[i]));
+  }
+  EXPECT_EQ(before, 0.0f) << "a sound in the first device buffer, eighteen frames before the press";
+  EXPECT_NEAR(loudest, 0.5f, 0.02f) << "the hum at its volume (0.5), on both sides";
+}
+
+// The app itself, title to roaming stage, stopped at each checkpoint of the flow script:
+// the window's trace is the runner's, and its picture the snapshot of the same frame.
+struct Checkpoint {
+  const char* name;
+  double seconds;        // where the run stops
+  const char* scenes;    // what the last print-scenes before it reports
+  std::vector<std::string> happened;  // parts of the trace that show the input worked
+};
+
+void PrintTo(const Checkpoint& c, std::ostream* os) { *os << c.name << " at " << c.seconds << " s"; }
+
+class AppFlow : public WindowRun, public ::testing::WithParamInterface<Checkpoint> {};
+
+TEST_P(AppFlow, WindowMatchesTheRunnerAtEachCheckpoint) {
+  const Checkpoint& c = GetParam();
+  const std::string scenes = std::string(ALIEN_CONTENT_DIR) + "/scenes/";
+  if (!fs::exists(scenes + "Select.json") || !fs::exists(scenes + "InGame.json"))
+    GTEST_SKIP() << "the app's Select and InGame scenes are not in " << scenes << " yet";
+  const std::string flow = (fs::path(__FILE__).parent_path() / "data" / "flow.txt").string();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
+  const std::string common = "--screen 540x960 --script " + flow + " --seconds " + seconds;
+  Result w = RunApp(dir, display, common + " --trace window.trace --snapshot window.svg");
+  ASSERT_EQ(w.status, 0) << w.err;
+  Result h = RunApp(dir, "", "--headless " + common + " --trace runner.trace --snapshot runner.svg");
+  ASSERT_EQ(h.status, 0) << h.err;
+  const std::string trace = Slurp(dir + "/window.trace");
+  size_t last = trace.rfind(" scenes = ");
+  ASSERT_NE(last, std::string::npos) << trace;
+  EXPECT_EQ(trace.substr(last + 10, trace.find('\n', last) - last - 10), c.scenes) << trace;
+  for (const std::string& h : c.happened) EXPECT_NE(trace.find(h), std::string::npos) << h << "\n" << trace;
+  EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
+  EXPECT_TRUE(test::SameNumbersWithin(Slurp(dir + "/window.svg"), Slurp(dir + "/runner.svg"), 1e-3));
+  expectPictureMatchesSnapshot(dir + "/window.svg");
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleToRoamingStage, AppFlow,
+                         ::testing::Values(Checkpoint{"Title", 1.2, "DontDestroyOnLoad, Title, GameStart", {}},
+                                           Checkpoint{"Home", 3.45, "DontDestroyOnLoad, GameStart", {}},
+                                           Checkpoint{"Select", 5.6, "DontDestroyOnLoad, Select", {}},
+                                           Checkpoint{"Stage", 9.5, "DontDestroyOnLoad, InGame",
+                                                      {"print RootContext.service = {selectedStageNum: 2}\n",
+                                                       "480 8.000 spawn InGame/Context/UICanvas/TapArea/stage2/charaParent/",
+                                                       "504 8.400 spawn ", "528 8.800 spawn "}}),
+                         [](const ::testing::TestParamInfo<Checkpoint>& i) { return std::string(i.param.name); });
+
+#ifdef ALIEN_TEST_X11
+// The desktop's side of a played run: the window found by its title, a key pressed in it,
+// its size changed and its close button used.
+class Desktop {
+ public:
+  explicit Desktop(const std::string& display) : x_(XOpenDisplay(display.c_str())) {}
+  ~Desktop() {
+    if (x_) XCloseDisplay(x_);
+  }
+  bool open() const { return x_ != nullptr; }
+
+  // Waits up to ten seconds for a mapped window titled `title`.
+  Window find(const std::string& title) {
+    for (int i = 0; i < 1000; ++i) {
+      if (Window w = search(DefaultRootWindow(x_), title)) return w;
+      usleep(10000);
+    }
+    return 0;
+  }
+  void key(Window w, KeySym sym) {
+    XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+    for (int type : {KeyPress, KeyRelease}) {
+      XKeyEvent e{};
+      e.type = type;
+      e.display = x_;
+      e.window = w;
+      e.root = DefaultRootWindow(x_);
+      e.time = CurrentTime;
+      e.same_screen = True;
+      e.keycode = XKeysymToKeycode(x_, sym);
+      XSendEvent(x_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+    }
+    XFlush(x_);
+  }
+  void resize(Window w, unsigned width, unsigned height) {
+    XResizeWindow(x_, w, width, height);
+    XFlush(x_);
+  }
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, w, False, NoEventMask, &e);
+    XFlush(x_);
+  }
+
+ private:
+  Window search(Window w, const std::string& title) {
+    char* name = nullptr;
+    XWindowAttributes a;
+    if (XFetchName(x_, w, &name) && name) {
+      bool match = title == name;
+      XFree(name);
+      if (match && XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = search(children[i], title);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* x_;
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST_F(WindowRun, PlayedRunTakesScreenshotsFollowsItsSizeAndQuitsWhenClosed) {
+  // A played run (no script, no end): it lasts until the desktop closes the window.
+  const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + " --content " + kContent +
+                          " --screen 450x800 --trace run.trace --snapshot last.svg >out.txt 2>err.txt";
+  const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  Desktop desk(VirtualDisplay::Get().name());
+  ASSERT_TRUE(desk.open());
+  Window w = desk.find("alienlab");
+  if (!w) kill(pid, SIGKILL);
+  ASSERT_NE(w, 0u) << Slurp(dir + "/err.txt");
+
+  auto screenshots = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("alienlab-", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  desk.key(w, XK_F12);
+  ASSERT_TRUE(WaitFor([&] { return screenshots().size() == 1; })) << "F12 wrote no screenshot";
+  const std::string first = screenshots()[0];
+  // The window's events come in order: the key after the resize sees the new size.
+  desk.resize(w, 300, 400);
+  desk.key(w, XK_F12);
+  EXPECT_TRUE(WaitFor([&] { return screenshots().size() == 2; })) << "F12 after the resize wrote no screenshot";
+  desk.close(w);
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir + "/err.txt");
+
+  std::vector<std::string> shots = screenshots();
+  ASSERT_EQ(shots.size(), 2u);
+  const std::string second = shots[0] == first ? shots[1] : shots[0];
+  test::Picture before, after;
+  std::string err;
+  ASSERT_TRUE(test::ReadPng(first, before, err)) << err;
+  ASSERT_TRUE(test::ReadPng(second, after, err)) << err;
+  EXPECT_EQ(before.width, 450);
+  EXPECT_EQ(before.height, 800);
+  EXPECT_EQ(after.width, 300);
+  EXPECT_EQ(after.height, 400);
+  // The engine's screen is the window's: the last frame was laid out for the new size.
+  const std::string svg = Slurp(dir + "/last.svg");
+  EXPECT_NE(svg.find("width=\"300\" height=\"400\""), std::string::npos) << svg.substr(0, 300);
+  expectPictureMatchesSnapshot(dir + "/last.svg");
+  EXPECT_NE(Slurp(dir + "/err.txt").find("screenshot written to alienlab-"), std::string::npos);
+}
+#endif
+
+TEST_F(WindowRun, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
+  Result r = RunApp(dir, display + " SDL_AUDIODRIVER=no-such-driver",
+                    "--content " + kContent + " --screen 200x300 --frames 30");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("alienlab: no sound device", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(WindowRun, BadArgumentsAndScriptsFailAsInTheRunner) {
+  const std::string bad = write("bad.txt", "@0.1 tap 1\n");
+  Result r = RunApp(dir, display, "--script " + bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+  r = RunApp(dir, display, "--content " + dir + "/none --frames 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+  fs::create_directories(dir + "/broken/scenes");
+  write("broken/scenes/Root.json", "{\"objects\": [{\"name\": 1}]}");
+  r = RunApp(dir, display, "--content " + dir + "/broken --frames 3");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Root.json"), std::string::npos) << r.err;
+}
+
+}  // namespace
