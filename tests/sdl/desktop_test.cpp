@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // A fresh folder per test (CTest runs the tests of this program side by side).
 fs::path Folder() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::string(info->test_suite_name()) + "_" + info->name());
+  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

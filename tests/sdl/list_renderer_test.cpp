@@ -2,6 +2,7 @@
 // puts it, texts set once and kept, and warm frames that allocate nothing.
 // The replaced global allocator pairs malloc and free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,7 +43,7 @@ using Kind = DrawCommand::Kind;
 
 std::string Scratch(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "alienlab_" + info->test_suite_name() + "_" + info->name() + "_" + name;
+  return testing::TempDir() + "alienlab_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name() + "_" + name;
 }
 
 // Shape space is y up with its origin at `at` on screen, `scale` pixels a unit.

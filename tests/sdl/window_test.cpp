@@ -52,7 +52,7 @@ std::string Slurp(const std::string& path) {
 // A fresh folder per test (CTest runs the tests of this program side by side).
 std::string Folder() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::string(info->test_suite_name()) + "_" + info->name());
+  fs::path dir = fs::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

@@ -1,5 +1,6 @@
 // Keyboard text fields of the app's content: the field that keeps its finished text as a
 // preference, and the one that holds at most 7 text units.
+#include <unistd.h>
 #include <filesystem>
 
 #include "platform/core/prefs.h"
@@ -24,7 +25,7 @@ class TextFields : public test::SharedUiFixture {
     SharedUiFixture::SetUp();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     prefsPath = (std::filesystem::path(testing::TempDir()) /
-                 ("alienlab_prefs_" + std::string(info->test_suite_name()) + "_" + info->name() + ".json"))
+                 ("alienlab_prefs_" + std::to_string(getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name() + ".json"))
                     .string();
     std::filesystem::remove(prefsPath);
     PlayerPrefs::SetPath(prefsPath);

@@ -1,4 +1,5 @@
 // Directory and file helpers on a real temporary folder, and the app's folders.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ class Files : public test::EngineFixture {
     EngineFixture::SetUp();
     useAppContent = false;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::path(::testing::TempDir()) / (std::string("alienlab_util_") + info->name());
+    root = fs::path(::testing::TempDir()) / (std::string("alienlab_util_") + std::to_string(getpid()) + "_" + info->name());
     fs::remove_all(root);
     fs::create_directories(root);
     AppPaths::SetPersistentDataPath((root / "data").string());
