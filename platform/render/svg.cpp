@@ -196,7 +196,7 @@ void Command(std::string& out, const DrawList& list, const DrawCommand& c) {
       Num(out, c.fontSize > 0 ? c.fontSize : h * 0.8f);
       out += "\" font-family=\"'Noto Sans CJK JP', 'Noto Sans JP', sans-serif\" text-anchor=\"";
       out += c.align == 0 ? "start" : c.align == 2 ? "end" : "middle";
-      out += "\" dominant-baseline=\"central\"";
+      out += "\" dominant-baseline=\"central\" xml:space=\"preserve\"";
       Style(out, c);
       Matrix(out, upright);
       out += '>';

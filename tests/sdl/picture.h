@@ -104,12 +104,10 @@ inline bool ReadPng(const std::string& path, Picture& out, std::string& error) {
 // - rsvg-convert draws texts with their alphabetic baseline on the anchor and ignores
 //   dominant-baseline; the snapshots mean the line's centre (half-way between the font's
 //   ascent and descent). Each text moves down by `centralShiftEm` em.
-// - the snapshots leave a text's spaces to XML's default, which folds a run of spaces into
-//   one; the draw list keeps every space.
 inline std::string TextsForRsvg(std::string svg, double centralShiftEm) {
   const std::string from = "dominant-baseline=\"central\"";
   char to[80];
-  std::snprintf(to, sizeof to, "dy=\"%.4fem\" xml:space=\"preserve\"", centralShiftEm);
+  std::snprintf(to, sizeof to, "dy=\"%.4fem\"", centralShiftEm);
   for (size_t at = svg.find(from); at != std::string::npos; at = svg.find(from, at)) svg.replace(at, from.size(), to);
   return svg;
 }

@@ -82,48 +82,14 @@ class Run {
       Vec2 from{std::stof(a[0]), std::stof(a[1])}, to{std::stof(a[2]), std::stof(a[3])};
       Input::Push({PointerInput::Phase::Down, id, from});
       drags_.push_back({id, from, to, engine_.time(), std::stod(a[4])});
-    } else if (c.verb == "call") {
-      size_t dot = a[0].find('.');
-      std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
-      std::vector<Value> args;
-      for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
-      const ClassInfo* cls = Registry::get().find(type);
-      Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
-      if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
-    } else if (c.verb == "set") {
-      std::string err;
-      if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
-    } else if (c.verb == "print") {
-      engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
-    } else if (c.verb == "print-active") {
-      GameObject* o = ResolveObject(a[0]);
-      if (!o) {
-        engine_.trace("active", a[0] + " = none");
-      } else {
-        engine_.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
-                                    " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
-      }
-    } else if (c.verb == "print-scenes") {
-      std::string names;
-      for (Scene* s : engine_.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
-      engine_.trace("scenes", "= " + names);
     } else if (c.verb == "pause") {
       engine_.applicationPause(true);
     } else if (c.verb == "resume") {
       engine_.applicationPause(false);
     } else if (c.verb == "quit") {
       engine_.applicationQuit();
-    } else if (c.verb == "accel") {
-      Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
-    } else if (c.verb == "type" || c.verb == "keyboard-done") {
-      TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
-      if (!kb) {
-        engine_.trace(c.verb, "= none");
-      } else if (c.verb == "type") {
-        kb->Type(ParseArgument(a[0]).asText());
-      } else {
-        kb->Submit();
-      }
+    } else {
+      RunStateCommand(engine_, c);
     }
   }
 
@@ -183,6 +149,52 @@ bool ReadAll(const std::string& path, std::string& out) {
 }
 
 }  // namespace
+
+bool RunStateCommand(Engine& engine, const ScriptCommand& c) {
+  const auto& a = c.args;
+  if (c.verb == "call") {
+      size_t dot = a[0].find('.');
+      std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
+      std::vector<Value> args;
+      for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
+      const ClassInfo* cls = Registry::get().find(type);
+      Component* target = cls ? engine.findObjectOfType(cls) : nullptr;
+      if (!target || !InvokeMethod(target, method, args)) engine.trace("call", a[0] + " = none");
+    } else if (c.verb == "set") {
+      std::string err;
+      if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine.trace("set", a[0] + " = none (" + err + ")");
+    } else if (c.verb == "print") {
+      engine.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
+    } else if (c.verb == "print-active") {
+      GameObject* o = ResolveObject(a[0]);
+      if (!o) {
+        engine.trace("active", a[0] + " = none");
+      } else {
+        engine.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
+                                    " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
+      }
+    } else if (c.verb == "print-scenes") {
+      std::string names;
+      for (Scene* s : engine.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
+      engine.trace("scenes", "= " + names);
+    } else if (c.verb == "accel") {
+      Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
+    } else if (c.verb == "type" || c.verb == "keyboard-done") {
+      TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+      if (!kb) {
+        engine.trace(c.verb, "= none");
+      } else if (c.verb == "type") {
+        kb->Type(ParseArgument(a[0]).asText());
+      } else {
+        kb->Submit();
+      }
+    } else {
+    return false;
+  }
+  return true;
+}
+
+Value ParseScriptArgument(const std::string& text) { return ParseArgument(text); }
 
 bool RegisterSnapshotWriter(SnapshotWriter w) {
   g_snapshot = w;

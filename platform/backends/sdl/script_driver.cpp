@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/registry.h"
@@ -15,21 +16,6 @@ namespace al::sdl {
 namespace {
 
 constexpr double kEps = 1e-9;
-
-Value ParseArgument(const std::string& s) {
-  if (s == "true") return Value::boolean(true);
-  if (s == "false") return Value::boolean(false);
-  if (s.size() >= 2 && s.front() == '"') {
-    std::string out;
-    for (size_t i = 1; i + 1 < s.size(); ++i) {
-      if (s[i] == '\\' && i + 2 < s.size()) ++i;
-      out += s[i];
-    }
-    return Value::text(out);
-  }
-  if (s.find_first_of(".eE") == std::string::npos) return Value::integer(std::strtoll(s.c_str(), nullptr, 10));
-  return Value::number(std::strtod(s.c_str(), nullptr));
-}
 
 float Number(const std::string& s) { return static_cast<float>(std::strtod(s.c_str(), nullptr)); }
 
@@ -90,42 +76,8 @@ void ScriptDriver::command(const ScriptCommand& c) {
     e.type = SDL_QUIT;
     e.quit.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);
-  } else if (c.verb == "call") {
-    size_t dot = a[0].find('.');
-    std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
-    std::vector<Value> args;
-    for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
-    const ClassInfo* cls = Registry::get().find(type);
-    Component* target = cls ? engine_.findObjectOfType(cls) : nullptr;
-    if (!target || !InvokeMethod(target, method, args)) engine_.trace("call", a[0] + " = none");
-  } else if (c.verb == "print") {
-    engine_.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
-  } else if (c.verb == "print-active") {
-    GameObject* o = ResolveObject(a[0]);
-    if (!o) {
-      engine_.trace("active", a[0] + " = none");
-    } else {
-      engine_.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
-                                  " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
-    }
-  } else if (c.verb == "print-scenes") {
-    std::string names;
-    for (Scene* s : engine_.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
-    engine_.trace("scenes", "= " + names);
-  } else if (c.verb == "accel") {
-    Input::SetAcceleration({Number(a[0]), Number(a[1]), Number(a[2])});
-  } else if (c.verb == "set") {
-    std::string err;
-    if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine_.trace("set", a[0] + " = none (" + err + ")");
-  } else if (c.verb == "type" || c.verb == "keyboard-done") {
-    TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
-    if (!kb) {
-      engine_.trace(c.verb, "= none");
-    } else if (c.verb == "type") {
-      kb->Type(ParseArgument(a[0]).asText());
-    } else {
-      kb->Submit();
-    }
+  } else {
+    RunStateCommand(engine_, c);
   }
 }
 
