@@ -30,7 +30,9 @@ std::string UsageText() {
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
          "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
          "                [--prefs FILE]\n"
-         "       alienlab --check-scenes [--content DIR]\n";
+         "       alienlab --check-scenes [--content DIR]\n"
+         "Without --headless the app opens a window; there --script, --frames or --seconds replay a\n"
+         "script at the fixed frame time, exactly as the headless runner would.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
