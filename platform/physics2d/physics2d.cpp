@@ -30,6 +30,7 @@ AL_REGISTER(Physics2DSettings) {
   r.field("velocityIterations", &Physics2DSettings::velocityIterations);
   r.field("positionIterations", &Physics2DSettings::positionIterations);
   r.field("queriesHitTriggers", &Physics2DSettings::queriesHitTriggers);
+  r.field("continuousPhysics", &Physics2DSettings::continuousPhysics);
 }
 
 void Physics2DSettings::Awake() {
@@ -37,6 +38,7 @@ void Physics2DSettings::Awake() {
   Physics2D::setVelocityIterations(velocityIterations);
   Physics2D::setPositionIterations(positionIterations);
   Physics2D::setQueriesHitTriggers(queriesHitTriggers);
+  Physics2D::setContinuousPhysics(continuousPhysics);
 }
 
 namespace Physics2D {
@@ -70,6 +72,13 @@ int positionIterations() {
 }
 void setPositionIterations(int n) {
   if (PhysicsWorld* w = PhysicsWorld::current()) w->positionIterations = std::max(1, n);
+}
+bool continuousPhysics() {
+  PhysicsWorld* w = PhysicsWorld::current();
+  return w && w->world().GetContinuousPhysics();
+}
+void setContinuousPhysics(bool on) {
+  if (PhysicsWorld* w = PhysicsWorld::current()) w->world().SetContinuousPhysics(on);
 }
 bool queriesHitTriggers() {
   PhysicsWorld* w = PhysicsWorld::current();

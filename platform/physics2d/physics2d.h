@@ -32,6 +32,11 @@ int velocityIterations();  // 8 unless set
 void setVelocityIterations(int n);
 int positionIterations();  // 3 unless set
 void setPositionIterations(int n);
+// Continuous collision (time of impact against static and kinematic bodies); on unless set.
+// It keeps bodies pushed by a crowd from slipping through thin walls; switching it off
+// makes a packed world much cheaper to step, at that risk.
+bool continuousPhysics();
+void setContinuousPhysics(bool on);
 // Whether queries find triggers (true unless set).
 bool queriesHitTriggers();
 void setQueriesHitTriggers(bool hit);
@@ -59,6 +64,7 @@ class Physics2DSettings : public Component {
   int velocityIterations = 8;
   int positionIterations = 3;
   bool queriesHitTriggers = true;
+  bool continuousPhysics = true;
   void Awake() override;
 };
 
