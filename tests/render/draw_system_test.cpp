@@ -9,36 +9,12 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "render_fixture.h"
+#include "support/allocation_counter.h"
 
 using namespace al;
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-// Counting replacements of the (unaligned) allocation functions, all of them, so that every
-// pair of new and delete meets the same allocator.
-namespace {
-void* Allocate(std::size_t n) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(n ? n : 1);
-}
-void* AllocateOrThrow(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) { return AllocateOrThrow(n); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using test::g_allocations;
+using test::g_counting;
 
 // A canvas-like root for these tests: canvas units (y up) to pixels at `scale`.
 class TestCanvas : public Component, public DrawRoot {
