@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/files.h"
 
 namespace {
 
@@ -47,19 +48,9 @@ struct Outcome {
   }
 };
 
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 // Every script starts at the app's start; the first command reaches the About screen.
 const char* kReachAbout = "@0.5 call LoadSceneHelper.LoadScene \"About\" 0 0\n";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include "support/files.h"
 
 namespace scenario {
 
@@ -54,24 +55,9 @@ struct AppRun {
   }
 };
 
-// A file path of its own for every test process, since CTest runs tests side by side (and
-// runs a suite's set-up once in each of them).
-inline std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "suite";
-  for (char& c : test)
-    if (c == '/') c = '_';
-  return (std::filesystem::path(testing::TempDir()) /
-          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 inline std::vector<TraceLine> ParseTrace(const std::string& text) {
   std::vector<TraceLine> lines;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/files.h"
 
 namespace playtest {
 
@@ -48,21 +49,9 @@ struct AppRun {
   }
 };
 
-inline std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  for (char& c : test)
-    if (c == '/') c = '_';
-  return (std::filesystem::path(testing::TempDir()) / ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 // The play screen of `stage`, reached by choosing the stage and loading the scene as the
 // stage select does; `script` follows (times from 0.5 s on are free).

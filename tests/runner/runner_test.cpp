@@ -10,6 +10,7 @@
 
 #include "platform/backends/headless/script.h"
 #include "platform/core/value.h"
+#include "support/files.h"
 
 namespace {
 
@@ -19,21 +20,9 @@ struct Result {
   std::string err;
 };
 
-// Per test, since CTest runs the tests of this program side by side.
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) /
-          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 Result RunApp(const std::string& args, const std::string& script = "") {
   std::string scriptPath = TempPath("script.txt"), outPath = TempPath("out.txt"), errPath = TempPath("err.txt");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include "support/files.h"
 
 namespace {
 
@@ -21,22 +22,9 @@ struct Result {
   std::string err;
 };
 
-// Per test and process, since CTest runs the tests side by side, and other checkouts may
-// run the same tests at the same time.
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "any";
-  return (std::filesystem::path(testing::TempDir()) /
-          ("alienlab_" + std::to_string(getpid()) + "_" + test + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 // The trace goes to standard output. The run may end with status 1 once the play scene is
 // asked for while the content has none; everything before that is traced all the same.

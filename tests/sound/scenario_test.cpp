@@ -7,22 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/files.h"
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return (std::filesystem::path(testing::TempDir()) /
-          ("alienlab_" + std::to_string(getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name))
-      .string();
-}
+using test::TempPath;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Slurp;
 
 // Runs the app headless on `script`; the trace (standard output).
 std::string RunApp(const std::string& script, int* status) {
