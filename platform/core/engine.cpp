@@ -90,6 +90,17 @@ void Engine::beginFrame(float dt) {
   if (frame_ > 0) time_ += deltaTime_;
 }
 
+void Engine::notifyDisabled(Component* c) {
+  if (!c->enabledNotified_) return;
+  c->enabledNotified_ = false;
+  c->OnDisable();
+}
+
+void Engine::notifyDestroyed(Component* c) {
+  notifyDisabled(c);
+  if (c->awoken_) c->OnDestroy();
+}
+
 void Engine::fixedStep() {
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
@@ -145,11 +156,7 @@ void Engine::update() {
     comps.swap(destroyComponentQueue_);
     for (Component* c : comps) {
       if (!c->alive()) continue;
-      if (c->enabledNotified_) {
-        c->enabledNotified_ = false;
-        c->OnDisable();
-      }
-      if (c->awoken_) c->OnDestroy();
+      notifyDestroyed(c);
       if (!c->alive()) continue;
       GameObject* owner = c->owner_;
       auto& list = owner->components_;
@@ -237,9 +244,8 @@ void Engine::setComponentEnabled(Component* c, bool enabled) {
   if (building_ || !c->owner_->activeInHierarchy_) return;
   if (enabled) {
     componentAdded(c);
-  } else if (c->enabledNotified_) {
-    c->enabledNotified_ = false;
-    c->OnDisable();
+  } else {
+    notifyDisabled(c);
   }
 }
 
@@ -257,10 +263,7 @@ void Engine::activeChanged(GameObject* obj) {
   std::vector<Component*> on, off;
   collectActivation(obj, on, off);
   for (Component* c : off)
-    if (c->alive() && c->enabledNotified_) {
-      c->enabledNotified_ = false;
-      c->OnDisable();
-    }
+    if (c->alive()) notifyDisabled(c);
   for (Component* c : on)
     if (c->alive() && c->owner_->activeInHierarchy_) componentAdded(c);
 }
@@ -284,7 +287,7 @@ void Engine::runActivation(GameObject* root) {
 GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
   AL_ASSERT(original && original->alive(), "Instantiate needs a live original");
   std::unordered_map<uint32_t, Handle> remap;  // original handle index -> copy handle
-  std::vector<std::pair<Component*, const Component*>> copies;
+  std::vector<Component*> copies;
 
   ++building_;
   std::function<GameObject*(GameObject*, GameObject*)> copy = [&](GameObject* src, GameObject* dstParent) {
@@ -304,7 +307,7 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
       nc->owner_ = o;
       registerObject(nc.get());
       remap[c->handle().index] = nc->handle();
-      copies.push_back({nc.get(), c.get()});
+      copies.push_back(nc.get());
       o->components_.push_back(std::move(nc));
     }
     for (GameObject* ch : src->children_)
@@ -317,16 +320,11 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
   // References into the copied subtree now point at the copy.
   auto redirect = [&](Handle h) -> Handle {
     if (!h) return h;
+    // A live handle whose slot belongs to the original subtree (a stale one keeps its value).
     auto it = remap.find(h.index);
-    if (it != remap.end() && handles().get(h) != nullptr) {
-      Object* o = handles().get(h);
-      // Only redirect handles that belong to the original subtree (index and generation).
-      if (o && o->handle() == h) return it->second;
-    }
-    return h;
+    return it != remap.end() && handles().get(h) ? it->second : h;
   };
-  for (auto& [copyComp, src] : copies) {
-    (void)src;
+  for (Component* copyComp : copies) {
     std::vector<const FieldInfo*> fields;
     copyComp->classInfo()->allFields(fields);
     for (const FieldInfo* f : fields)
@@ -350,7 +348,7 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
     parent->children_.push_back(root);
   else
     scene->roots_.push_back(root);
-  for (auto& [copyComp, src] : copies) {
+  for (Component* copyComp : copies) {
     indexComponent(copyComp);
     copyComp->OnCloned();
   }
@@ -386,11 +384,7 @@ void Engine::removeNow(GameObject* obj, bool traced) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (!c->alive()) continue;
-      if (c->enabledNotified_) {
-        c->enabledNotified_ = false;
-        c->OnDisable();
-      }
-      if (c->awoken_) c->OnDestroy();
+      notifyDestroyed(c);
     }
   if (!obj->alive()) return;
   if (obj->parent_) {
@@ -511,7 +505,7 @@ bool Engine::openFirstScene(const std::string& name) { return buildScene(name, L
 bool Engine::loadScene(const std::string& name, LoadSceneMode mode) { return buildScene(name, mode, "Load"); }
 
 bool Engine::buildScene(const std::string& name, LoadSceneMode mode, const char* loadType) {
-  if (tracing())
+  if (tracing() && loadType)
     trace("scene.load", name + (mode == LoadSceneMode::Single ? " Single " : " Additive ") + loadType);
   std::string fileName = "scenes/" + name + ".json", text, error;
   if (!contentReader_ || !contentReader_(fileName, text, error)) {
@@ -595,11 +589,7 @@ void Engine::processAsyncLoads() {
       continue;
     }
     if (!op->allowSceneActivation) continue;
-    bool tr = tracing();
-    FILE* saved = trace_;
-    trace_ = nullptr;  // the load was traced when it started
-    buildScene(op->sceneName_, op->mode_, "LoadAsync");
-    trace_ = tr ? saved : nullptr;
+    buildScene(op->sceneName_, op->mode_, nullptr);  // traced when it started
     op->progress_ = 1;
     op->done_ = true;
   }

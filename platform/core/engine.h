@@ -181,11 +181,16 @@ class Engine {
   friend class GameObject;
 
   Scene* ensureDontDestroyScene();
+  // `loadType` names the load in the trace; nullptr: it was traced when it started.
   bool buildScene(const std::string& name, LoadSceneMode mode, const char* loadType);
   void unloadSceneNow(Scene* scene);
   void runActivation(GameObject* root);
   void collectActivation(GameObject* obj, std::vector<Component*>& on, std::vector<Component*>& off);
   void fixedStep();
+  // The disabling hook, when the component's enabling hook has run and not been answered.
+  static void notifyDisabled(Component* c);
+  // The disabling hook as above, then the destruction hook of a component that woke.
+  static void notifyDestroyed(Component* c);
   void processAsyncLoads();
   const std::vector<const ClassInfo*>& derivedClasses(const ClassInfo* cls) const;
 

@@ -129,7 +129,6 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_)
     AL_ASSERT(p != this, "SetParent must not make an object its own ancestor");
-  Mat2D world = transform_.worldMatrix();
   Vec3 worldPos = transform_.position();
   float worldRot = transform_.eulerAngles().z;
   Vec3 worldScale = transform_.lossyScale();
@@ -152,7 +151,6 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
   }
   if (worldPositionStays) {
-    (void)world;
     transform_.setPosition(worldPos);
     transform_.setEulerAngles({transform_.localEulerAngles().x, transform_.localEulerAngles().y, worldRot});
     Vec3 ps = parent ? parent->transform_.lossyScale() : Vec3(1, 1, 1);
