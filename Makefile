@@ -2,15 +2,20 @@
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= 0
 WERROR ?= 0
+# CLANG=1 builds with clang instead of the system's default compiler (GCC on Debian).
+CLANG ?= 0
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 ifeq ($(SANITIZE),1)
-BUILD_DIR ?= build-sanitize
-else
-BUILD_DIR ?= build
+BUILD_SUFFIX = -sanitize
 endif
+ifeq ($(CLANG),1)
+BUILD_SUFFIX := $(BUILD_SUFFIX)-clang
+COMPILER_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+endif
+BUILD_DIR ?= build$(BUILD_SUFFIX)
 
-CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR)
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) $(COMPILER_FLAGS)
 
 .PHONY: all deps configure build test run bench clean check-scenes
 
@@ -40,4 +45,4 @@ bench: deps
 	@build-bench/bench/alienlab_bench
 
 clean:
-	@rm -rf build build-sanitize build-bench
+	@rm -rf build build-sanitize build-clang build-sanitize-clang build-bench

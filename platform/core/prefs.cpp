@@ -68,7 +68,10 @@ void PlayerPrefs::ensureLoaded() {
 bool PlayerPrefs::Save(std::string* error) {
   if (g_path.empty()) return true;
   nlohmann::json doc = nlohmann::json::object();
-  for (auto& [k, v] : values()) std::visit([&](auto& x) { doc[k] = x; }, v);
+  for (auto& entry : values()) {
+    const std::string& key = entry.first;
+    std::visit([&](auto& x) { doc[key] = x; }, entry.second);
+  }
   std::string text = doc.dump(2) + "\n";
   std::filesystem::path target(g_path);
   std::error_code ec;
