@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/number_text.h"
+
 namespace {
 
 // The decimal digits of |v| rounded to `decimals` places, halves away from zero, decided
@@ -101,10 +103,10 @@ std::string Shortest(const FormatArg& v) {
   double d = v.asDouble();
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
-  std::to_chars_result r = v.kind() == FormatArg::Kind::Float
-                               ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
-                               : std::to_chars(buf, buf + sizeof buf, d);
-  std::string s(buf, r.ptr);
+  char* end = v.kind() == FormatArg::Kind::Float
+                  ? al::WriteShortest(buf, buf + sizeof buf, static_cast<float>(d))
+                  : al::WriteShortest(buf, buf + sizeof buf, d);
+  std::string s(buf, end);
   for (char& c : s)
     if (c == 'e') c = 'E';
   if (s == "-0") s = "0";

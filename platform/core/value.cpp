@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/number_text.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 
@@ -89,10 +90,9 @@ std::string FormatNumber(double d, bool singlePrecision) {
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
   if (d == 0) return "0";
   char buf[64];
-  std::to_chars_result r = singlePrecision
-                               ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
-                               : std::to_chars(buf, buf + sizeof buf, d);
-  return std::string(buf, r.ptr);
+  char* end = singlePrecision ? WriteShortest(buf, buf + sizeof buf, static_cast<float>(d))
+                              : WriteShortest(buf, buf + sizeof buf, d);
+  return std::string(buf, end);
 }
 
 std::string QuoteText(const std::string& s) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/core/number_text.h"
+
 namespace al {
 
 namespace {
@@ -14,8 +16,7 @@ void Num(std::string& out, float v) {
   if (!std::isfinite(v)) v = 0;
   if (v == 0) v = 0;  // no "-0"
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, WriteShortest(buf, buf + sizeof buf, v));
 }
 
 void Byte(std::string& out, float v) {

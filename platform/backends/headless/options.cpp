@@ -3,16 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/number_text.h"
+
 namespace al {
 
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+  return ParseShortest(s, out) && std::isfinite(out);
 }
 
 bool ParseInt(const std::string& s, int64_t& out) {

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/number_text.h"
+
 namespace al {
 
 namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+  return ParseShortest(s, out) && std::isfinite(out);
 }
 
 // Splits on blanks; a double-quoted text (with \" and \\ escapes) is one token, quotes kept.
