@@ -16,8 +16,16 @@ endif
 BUILD_DIR ?= build$(BUILD_SUFFIX)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) $(COMPILER_FLAGS)
+# The clang sanitizer build also builds the fuzz targets (coverage counters cost the tests little).
+ifeq ($(SANITIZE)$(CLANG),11)
+CMAKE_FLAGS += -DALIEN_FUZZ=ON
+else
+CMAKE_FLAGS += -DALIEN_FUZZ=OFF
+endif
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench clean check-scenes
+.PHONY: all deps configure build test run bench clean check-scenes fuzz
 
 all: build
 
@@ -43,6 +51,10 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DALIEN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target alienlab_bench
 	@build-bench/bench/alienlab_bench
+
+fuzz: deps
+	@$(MAKE) --no-print-directory build SANITIZE=1 CLANG=1
+	@scripts/fuzz build-sanitize-clang $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf build build-sanitize build-clang build-sanitize-clang build-bench
