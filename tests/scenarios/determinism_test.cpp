@@ -25,17 +25,25 @@ std::string LongSession() {
   uint32_t state = 12345;
   auto next = [&](uint32_t range) {
     state = state * 1664525u + 1013904223u;
-    return (state >> 8) % range;
+    return static_cast<int>((state >> 8) % range);
+  };
+  // One draw a statement: the order in which the operands of `+` are evaluated is unspecified.
+  auto point = [&](int x0, uint32_t xr, int y0, uint32_t yr) {
+    int x = x0 + next(xr);
+    int y = y0 + next(yr);
+    return std::to_string(x) + " " + std::to_string(y);
   };
   std::string s = "@3.0 press GameStartUiView.startButton\n+1 press SelectUiView.pageChildren[0]\n";
   for (int i = 0; i < 60; ++i)
-    s += "+0.25 tap " + std::to_string(100 + next(880)) + " " + std::to_string(300 + next(1300)) + "\n";
+    s += "+0.25 tap " + point(100, 880, 300, 1300) + "\n";
   s += "+1 press InGameUiView.returnOnButton\n+1 press SelectUiView.pageChildren[1]\n";
   for (int i = 0; i < 240; ++i) {
     if (i % 40 == 39) {
-      s += "+0.2 drag " + std::to_string(200 + next(680)) + " 1500 " + std::to_string(200 + next(680)) + " 700 0.4\n";
+      int x1 = 200 + next(680);
+      int x2 = 200 + next(680);
+      s += "+0.2 drag " + std::to_string(x1) + " 1500 " + std::to_string(x2) + " 700 0.4\n";
     } else {
-      s += "+0.15 tap " + std::to_string(100 + next(880)) + " " + std::to_string(300 + next(1300)) + "\n";
+      s += "+0.15 tap " + point(100, 880, 300, 1300) + "\n";
     }
   }
   s += "+3 pause\n+1 resume\n+2 press InGameUiView.returnOnButton\n";
@@ -46,7 +54,7 @@ std::string LongSession() {
   return s;
 }
 
-constexpr uint64_t kLongSessionHash = 0x956d53788b95eb4dull;
+constexpr uint64_t kLongSessionHash = 0x71bb720ef7565e1dull;
 
 }  // namespace
 
