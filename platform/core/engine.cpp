@@ -152,7 +152,7 @@ void Engine::update() {
   scheduler_.resumeEndOfFramePass();
   // 11. removal
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = removingComponents_;
     comps.swap(destroyComponentQueue_);
     for (Component* c : comps) {
       if (!c->alive()) continue;
@@ -170,10 +170,12 @@ void Engine::update() {
         }
       indexDirty_ = true;
     }
-    std::vector<GameObject*> objs;
+    comps.clear();
+    std::vector<GameObject*>& objs = removingObjects_;
     objs.swap(destroyQueue_);
     for (GameObject* o : objs)
       if (o->alive()) removeNow(o, true);
+    objs.clear();
   }
   collect();
 }
@@ -370,8 +372,24 @@ void Engine::destroy(Component* c) {
 
 void Engine::removeNow(GameObject* obj, bool traced) {
   if (!obj->alive()) return;
-  std::vector<GameObject*> all;
-  std::vector<GameObject*> stack{obj};
+  // The outermost removal walks with the kept scratch lists; one nested inside its hooks
+  // with lists of its own.
+  std::vector<GameObject*> ownAll, ownStack;
+  const bool outer = !subtreeInUse_;
+  std::vector<GameObject*>& all = outer ? subtree_ : ownAll;
+  std::vector<GameObject*>& stack = outer ? subtreeStack_ : ownStack;
+  struct Release {
+    Engine& e;
+    bool outer;
+    ~Release() {
+      if (!outer) return;
+      e.subtreeInUse_ = false;
+      e.subtree_.clear();
+    }
+  } release{*this, outer};
+  subtreeInUse_ = true;
+  all.clear();
+  stack.assign(1, obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

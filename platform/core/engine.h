@@ -221,6 +221,11 @@ class Engine {
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> destroyComponentQueue_;
+  // Scratch lists of the removal step, kept so that removals cost no allocation once warm.
+  std::vector<GameObject*> removingObjects_;
+  std::vector<Component*> removingComponents_;
+  std::vector<GameObject*> subtree_, subtreeStack_;
+  bool subtreeInUse_ = false;  // a destruction hook may remove objects while one is walked
   std::vector<GameObject*> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   bool indexDirty_ = false;
@@ -275,8 +280,8 @@ inline void Destroy(Component* c) { Engine::current().destroy(c); }
 inline void DontDestroyOnLoad(GameObject* obj) { Engine::current().dontDestroyOnLoad(obj); }
 
 // Timed sequences and delayed calls on a component.
-inline SeqId StartCoroutine(Component* owner, Seq seq, std::string name = {}) {
-  return Engine::current().scheduler().start(owner, std::move(seq), std::move(name));
+inline SeqId StartCoroutine(Component* owner, Seq seq, std::string_view name = {}) {
+  return Engine::current().scheduler().start(owner, std::move(seq), name);
 }
 // Starts the registered sequence of that name; false when the class has none.
 bool StartCoroutine(Component* owner, const std::string& name);

@@ -12,6 +12,8 @@ Handle HandleTable::add(Object* obj) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    // Room for every slot to be free, so that removing never allocates.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   slots_[index].object = obj;
   return {index, slots_[index].generation};

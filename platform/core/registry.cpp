@@ -152,15 +152,18 @@ bool ArgumentsFit(const MethodInfo& m, const std::vector<Value>& args, int* scor
 
 bool InvokeMethod(Component* target, const std::string& method, const std::vector<Value>& args, Value* result) {
   if (!target || !target->alive()) return false;
+  // The overloads in findMethods' order, walked in place: animation events call methods
+  // by name every few frames, and that costs no allocation.
   const MethodInfo* best = nullptr;
   int bestScore = -1;
-  for (const MethodInfo* m : target->classInfo()->findMethods(method)) {
-    int s;
-    if (ArgumentsFit(*m, args, &s) && s > bestScore) {
-      best = m;
-      bestScore = s;
+  for (const ClassInfo* c = target->classInfo(); c; c = c->base())
+    for (const MethodInfo& m : c->methods) {
+      int s;
+      if (m.name == method && ArgumentsFit(m, args, &s) && s > bestScore) {
+        best = &m;
+        bestScore = s;
+      }
     }
-  }
   if (!best) return false;
   Value r = best->invoke(target, args);
   if (result) *result = std::move(r);

@@ -12,7 +12,64 @@ constexpr double kTimeEpsilon = 1e-6;
 Task* TaskOf(Seq::Handle h) { return h.promise().task; }
 }  // namespace
 
+// ----- sequence frames -------------------------------------------------------------------------
+// Blocks of one size class are chained through their first bytes while free. They are kept
+// for the run: their number is bounded by the most sequences of each size alive at once.
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KB are pooled, larger ones not
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+}  // namespace
+
+void* Seq::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = g_freeFrames[c]) {
+    g_freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameGrain);
+}
+
+void Seq::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = g_freeFrames[c];
+  g_freeFrames[c] = f;
+}
+
+// ----- the scheduler ---------------------------------------------------------------------------
+
 Scheduler::~Scheduler() { clear(); }
+
+std::unique_ptr<Task> Scheduler::newTask() {
+  if (spare_.empty()) {
+    // Room for every task to be released at once, so that releasing never allocates.
+    const size_t all = tasks_.size() + 1;
+    if (spare_.capacity() < all) spare_.reserve(std::max(all, 2 * spare_.capacity()));
+    return std::make_unique<Task>();
+  }
+  std::unique_ptr<Task> t = std::move(spare_.back());
+  spare_.pop_back();
+  return t;
+}
+
+void Scheduler::release(std::unique_ptr<Task> t) {
+  if (t->coroutine) t->coroutine.destroy();
+  std::string name = std::move(t->name);  // keeps its buffer for the next task's name
+  name.clear();
+  *t = Task{};
+  t->name = std::move(name);
+  spare_.push_back(std::move(t));
+}
 
 void Scheduler::clear() {
   for (auto& t : tasks_)
@@ -20,17 +77,17 @@ void Scheduler::clear() {
   tasks_.clear();
 }
 
-SeqId Scheduler::start(Component* owner, Seq seq, std::string name) {
+SeqId Scheduler::start(Component* owner, Seq seq, std::string_view name) {
   Seq::Handle h = seq.release();
   if (!h) return {};
   if (!owner || !owner->alive()) {
     h.destroy();
     return {};
   }
-  auto task = std::make_unique<Task>();
+  std::unique_ptr<Task> task = newTask();
   task->coroutine = h;
   task->owner = owner;
-  task->name = std::move(name);
+  task->name.assign(name);
   task->id = nextId_++;
   h.promise().task = task.get();
   Task* raw = task.get();
@@ -75,7 +132,7 @@ bool Scheduler::running(SeqId id) const {
 
 void Scheduler::invoke(Component* owner, std::string method, float delaySeconds) {
   if (!owner || !owner->alive()) return;
-  auto task = std::make_unique<Task>();
+  std::unique_ptr<Task> task = newTask();
   task->owner = owner;
   task->name = std::move(method);
   task->id = nextId_++;
@@ -158,16 +215,18 @@ void Scheduler::collect() {
       break;
     }
   if (!any) return;
-  std::vector<std::unique_ptr<Task>> keep;
-  keep.reserve(tasks_.size());
-  for (auto& t : tasks_) {
+  // In place, keeping the order; released tasks go to the spares.
+  size_t kept = 0;
+  for (size_t i = 0; i < tasks_.size(); ++i) {
+    std::unique_ptr<Task>& t = tasks_[i];
     if (t->finished || !t->owner) {
-      if (t->coroutine) t->coroutine.destroy();
+      release(std::move(t));
     } else {
-      keep.push_back(std::move(t));
+      if (kept != i) tasks_[kept] = std::move(t);
+      ++kept;
     }
   }
-  tasks_.swap(keep);
+  tasks_.resize(kept);
 }
 
 void NextFrame::await_suspend(Seq::Handle h) const noexcept {

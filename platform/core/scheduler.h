@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -28,6 +29,10 @@ struct Task;
 class Seq {
  public:
   struct promise_type {
+    // Frames come from a pool of reused blocks, so that a sequence started at an event (a
+    // meal, a sound) costs no heap allocation once one of its size has run before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     Task* task = nullptr;
     Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -90,7 +95,7 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   ~Scheduler();
 
-  SeqId start(Component* owner, Seq seq, std::string name = {});
+  SeqId start(Component* owner, Seq seq, std::string_view name = {});
   void stop(SeqId id);
   void stopAll(Component* owner);
   void stopByName(Component* owner, const std::string& name);
@@ -114,8 +119,13 @@ class Scheduler {
   void resume(Task& t);
   bool due(const Task& t) const;
   Task* find(uint32_t id) const;
+  // A cleared task from the spares, or a new one.
+  std::unique_ptr<Task> newTask();
+  // Ends the task's sequence and keeps the task, cleared, among the spares.
+  void release(std::unique_ptr<Task> t);
 
   std::vector<std::unique_ptr<Task>> tasks_;
+  std::vector<std::unique_ptr<Task>> spare_;  // released tasks, reused by newTask
   uint32_t nextId_ = 1;
 };
 

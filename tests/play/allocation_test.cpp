@@ -1,5 +1,5 @@
 // The roaming stage's hot path: once the aliens are out, a frame (physics, contact sounds,
-// hooks, animation, drawing) allocates nothing.
+// hooks, animation, drawing, a bug eating an alien) allocates nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,22 +17,33 @@ using test::g_counting;
 
 namespace {
 
-class RoamingAllocation : public test::EngineFixture {};
+class RoamingAllocation : public test::EngineFixture {
+ protected:
+  InGameTapHandler* Open() {
+    engine->setTrace(nullptr);
+    al::Debug::SetEnabled(false);
+    if (!engine->openFirstScene("InGame")) return nullptr;
+    frames(1);
+    auto* ui = al::FindObjectOfType<InGameUiView>();
+    auto* handler = al::FindObjectOfType<InGameTapHandler>();
+    if (!ui || !handler) return nullptr;
+    ui->stageNum = 2;
+    ui->SetStage();
+    return handler;
+  }
+  // `n` aliens on a grid over the stage; bugs for a draw of 1..bugRate out of 1..9.
+  static void Spawn(InGameTapHandler* handler, int n, int bugRate, float top) {
+    handler->showBugRate = bugRate;
+    for (int i = 0; i < n; ++i)
+      handler->CreateCharacter({-4.0f + static_cast<float>(i % 6) * 1.7f, top - static_cast<float>(i / 6) * 1.5f},
+                               nullptr);
+  }
+};
 
 TEST_F(RoamingAllocation, AFrameWithSixtyAliensBouncingAboutAllocatesNothing) {
-  engine->setTrace(nullptr);
-  al::Debug::SetEnabled(false);
-  ASSERT_TRUE(engine->openFirstScene("InGame")) << engine->failure();
-  frames(1);
-  auto* ui = al::FindObjectOfType<InGameUiView>();
-  auto* handler = al::FindObjectOfType<InGameTapHandler>();
-  ASSERT_TRUE(ui && handler);
-  ui->stageNum = 2;
-  ui->SetStage();
-  handler->showBugRate = 0;  // no meals: nothing is removed while we count
-  for (int i = 0; i < 60; ++i)
-    handler->CreateCharacter({-4.0f + static_cast<float>(i % 6) * 1.7f, -6.0f + static_cast<float>(i / 6) * 1.5f},
-                             nullptr);
+  InGameTapHandler* handler = Open();
+  ASSERT_TRUE(handler) << engine->failure();
+  Spawn(handler, 60, 0, 7.5f);  // no meals: nothing is removed while we count
   frames(400);  // every alien has started, collided and played its sounds; the hint has gone
   g_allocations = 0;
   g_counting = true;
@@ -40,6 +51,22 @@ TEST_F(RoamingAllocation, AFrameWithSixtyAliensBouncingAboutAllocatesNothing) {
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
   EXPECT_EQ(handler->charaParent->children().size(), 60u);
+}
+
+TEST_F(RoamingAllocation, BugsEatingAliensAllocateNothingOnceTheFirstMealsAreDone) {
+  InGameTapHandler* handler = Open();
+  ASSERT_TRUE(handler) << engine->failure();
+  Spawn(handler, 6, 9, 7.5f);
+  frames(300);  // the bugs have roamed, bumped and sounded
+  Spawn(handler, 48, 0, 4.5f);
+  frames(60);   // the first meals: their sequences, tweens and removals have been made once
+  const size_t before = handler->charaParent->children().size();
+  g_allocations = 0;
+  g_counting = true;
+  frames(600);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_LT(handler->charaParent->children().size(), before) << "the bugs ate while the frames were counted";
 }
 
 }  // namespace

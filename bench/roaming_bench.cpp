@@ -1,0 +1,117 @@
+// The app's roaming stage beside raw Box2D on the same bodies. Each iteration is one 1/60 s
+// frame: a whole engine frame of the app (physics, hooks, contact sounds, timed sequences,
+// tweens, animators, UI layout, the draw list), then the raw mirror of the engine's world
+// (same shapes, sizes, flags, walls and positions, see support/raw_mirror.h) stepped as many
+// fixed steps as the engine ran in that frame. The two are timed apart and read as one
+// ratio; the live alien count is the engine's.
+//
+// Cases: what taps reach (four taps a second, spread over the stage, for a minute of play,
+// so that aliens are spawned, removed and eaten as in play), and forced counts held with
+// bugs, which never eat one another.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench/support/raw_mirror.h"
+#include "bench/support/roaming_stage.h"
+#include "platform/physics2d/world.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct SideBySide {
+  bench::RoamingStage& stage;
+  bench::RawMirror mirror;
+  double engineSeconds = 0, rawSeconds = 0;
+  double aliens = 0, engineContacts = 0, rawContacts = 0;
+  int maxAliens = 0;
+  int64_t frames = 0;
+
+  explicit SideBySide(bench::RoamingStage& s) : stage(s), mirror(s.physics().world()) {}
+
+  // One frame of each; returns the engine's time.
+  double frame() {
+    const int64_t before = stage.fixedSteps();
+    Clock::time_point t0 = Clock::now();
+    stage.frame();
+    Clock::time_point t1 = Clock::now();
+    const int64_t steps = stage.fixedSteps() - before;
+    mirror.sync();
+    al::PhysicsWorld& w = stage.physics();
+    Clock::time_point t2 = Clock::now();
+    for (int64_t i = 0; i < steps; ++i) mirror.step(al::Engine::kFixedDeltaTime, w.velocityIterations, w.positionIterations);
+    Clock::time_point t3 = Clock::now();
+    const double engine = Seconds(t1 - t0);
+    engineSeconds += engine;
+    rawSeconds += Seconds(t3 - t2);
+    const int live = stage.liveAliens();
+    aliens += live;
+    maxAliens = std::max(maxAliens, live);
+    engineContacts += bench::TouchingContacts(w.world());
+    rawContacts += mirror.touchingContacts();
+    ++frames;
+    return engine;
+  }
+
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["engine_us"] = engineSeconds / n * 1e6;
+    state.counters["raw_us"] = rawSeconds / n * 1e6;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["aliens"] = aliens / n;
+    state.counters["max_aliens"] = maxAliens;
+    state.counters["contacts"] = engineContacts / n;
+    state.counters["raw_contacts"] = rawContacts / n;
+    state.counters["escaped"] = stage.aliensOutOfSight();
+  }
+};
+
+bool Open(bench::RoamingStage& stage, benchmark::State& state) {
+  std::string error;
+  if (stage.open(error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
+// Forced: N bugs spawned at once where fingers would put them, 5 s to jam or spread.
+void RoamingForced(benchmark::State& state) {
+  bench::RoamingStage stage;
+  if (!Open(stage, state)) return;
+  bench::Lcg rng(7);
+  stage.spawn(static_cast<int>(state.range(0)), bench::RoamingStage::Kind::Bug, rng);
+  stage.frames(300);
+  SideBySide sbs(stage);
+  for (auto _ : state) state.SetIterationTime(sbs.frame());
+  sbs.report(state);
+}
+BENCHMARK(RoamingForced)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(400)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Reachable: a minute of taps, four a second (a child's quick fingers), each held 4 frames.
+void RoamingReachable(benchmark::State& state) {
+  bench::RoamingStage stage;
+  if (!Open(stage, state)) return;
+  bench::Lcg rng(11);
+  SideBySide sbs(stage);
+  int64_t frame = 0;
+  for (auto _ : state) {
+    if (frame % 15 == 0) stage.press(rng);
+    if (frame % 15 == 4) stage.release();
+    ++frame;
+    state.SetIterationTime(sbs.frame());
+  }
+  sbs.report(state);
+}
+BENCHMARK(RoamingReachable)->Iterations(3600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
