@@ -69,4 +69,17 @@ TEST_F(RoamingAllocation, BugsEatingAliensAllocateNothingOnceTheFirstMealsAreDon
   EXPECT_LT(handler->charaParent->children().size(), before) << "the bugs ate while the frames were counted";
 }
 
+TEST_F(RoamingAllocation, AJamOfTwoHundredBugsAllocatesNothingOnceJammed) {
+  InGameTapHandler* handler = Open();
+  ASSERT_TRUE(handler) << engine->failure();
+  for (int row = 0; row < 4; ++row) Spawn(handler, 50, 9, 7.5f - 0.4f * static_cast<float>(row));
+  frames(300);  // packed wall to wall; contacts come and go every step
+  g_allocations = 0;
+  g_counting = true;
+  frames(300);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0) << "contact records, sounds and hooks reuse what the jam made";
+  EXPECT_EQ(handler->charaParent->children().size(), 200u);
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/backends/sdl/pointer_events.h"
 #include "platform/backends/sdl/process.h"
 #include "platform/backends/sdl/script_driver.h"
+#include "platform/backends/sdl/start_timing.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/prefs.h"
@@ -445,6 +446,7 @@ void WindowApp::draw() {
     screenshot(ScreenshotFileName());
   }
   SDL_RenderPresent(renderer_);
+  NoteFirstFramePresented();
 }
 
 void WindowApp::screenshot(const std::string& path) {
