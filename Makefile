@@ -47,10 +47,11 @@ run: deps build
 check-scenes: build
 	@$(BUILD_DIR)/alienlab --check-scenes
 
+# One Markdown table of every figure beside its baseline and budget (scripts/bench-table).
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DALIEN_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target alienlab_bench
-	@build-bench/bench/alienlab_bench
+	@cmake --build build-bench -j $(JOBS) --target alienlab_bench alienlab_rss alienlab
+	@scripts/bench-table build-bench
 
 fuzz: deps
 	@$(MAKE) --no-print-directory build SANITIZE=1 CLANG=1
