@@ -29,10 +29,10 @@ TTF_Font* OpenTextFont(const FontFile& file) {
 
 TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* font) : renderer_(renderer), font_(font) {
   // The font's metrics at a large size, so that they are exact to a thousandth of an em
-  // (at text sizes they are rounded to whole pixels).
+  // (at text sizes they are rounded to whole pixels). SDL2_ttf's descent is negative.
   if (font_ && TTF_SetFontSize(font_, 1000) == 0) {
     fontPixels_ = 1000;
-    centralEm_ = (TTF_FontAscent(font_) + TTF_FontDescent(font_)) / 2000.0f;
+    centralEm_ = static_cast<float>(BaselineBelowCentreEm(TTF_FontAscent(font_) / 1000.0, -TTF_FontDescent(font_) / 1000.0));
   }
 }
 
