@@ -54,7 +54,7 @@ std::string LongSession() {
   return s;
 }
 
-constexpr uint64_t kLongSessionHash = 0x71bb720ef7565e1dull;
+constexpr uint64_t kLongSessionHash = 0x10eb8a9c712698e3ull;
 
 }  // namespace
 
