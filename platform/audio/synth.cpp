@@ -1,12 +1,11 @@
 #include "platform/audio/synth.h"
-#include "platform/core/content_text.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace al::synth {
 
@@ -28,7 +27,7 @@ class Reader {
   Reader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
 
   void error(const std::string& place, const std::string& what) {
-    errors_.push_back(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
+    errors_.push_back(Problem(file_, place, what));
   }
 
   void checkKeys(const json& obj, const std::string& place, std::initializer_list<const char*> known) {
@@ -47,29 +46,29 @@ class Reader {
   template <class T>
   void number(const json& obj, const std::string& place, const char* key, T& out, float lo, float hi) {
     if (!obj.contains(key)) return;
-    const json& v = obj[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+    double d;
+    if (!GetDouble(obj[key], d) || d < lo || d > hi) {
       error(join(place, key), "expected a number from " + Num(lo) + " to " + Num(hi));
       return;
     }
-    out = v.get<T>();
+    out = static_cast<T>(d);
   }
 
   void integer(const json& obj, const std::string& place, const char* key, int& out, int lo, int hi) {
     if (!obj.contains(key)) return;
-    const json& v = obj[key];
-    if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi) {
+    int v;
+    if (!GetInt(obj[key], v) || v < lo || v > hi) {
       error(join(place, key), "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
       return;
     }
-    out = v.get<int>();
+    out = v;
   }
 
   // A pitch: Hz or a note name, below half the sample rate.
   bool pitch(const json& v, const std::string& place, float& out) {
     float f = 0;
     if (v.is_number()) {
-      f = v.get<float>();
+      if (!GetFloat(v, f)) f = 0;  // beyond any frequency: refused below
     } else if (v.is_string()) {
       f = NoteFrequency(v.get<std::string>());
       if (f <= 0) {
@@ -205,7 +204,8 @@ class Reader {
     checkKeys(doc, "", {"rate", "channels", "volume", "length", "wrap", "parts"});
     if (doc.contains("rate")) {
       const json& r = doc["rate"];
-      if (r == 44100 || r == 48000) d.sampleRate = r.get<int>();
+      double rate = 0;
+      if (GetDouble(r, rate) && (rate == 44100 || rate == 48000)) d.sampleRate = static_cast<int>(rate);
       else error("rate", "expected 44100 or 48000");
     }
     nyquist_ = d.sampleRate / 2.0f;
@@ -378,10 +378,9 @@ bool ParseSound(const std::string& text, const std::string& fileName, SoundDesc&
   size_t before = errors.size();
   Reader reader(fileName, errors);
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    reader.error("", "syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
+  std::string err;
+  if (!ParseJson(text, doc, err)) {
+    reader.error("", err);
     return false;
   }
   SoundDesc d;
