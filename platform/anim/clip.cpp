@@ -172,16 +172,12 @@ std::string ArgList(const std::vector<Value>& args) {
 
 class AnimParser {
  public:
-  AnimParser(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  AnimParser(const std::string& file, std::vector<std::string>& errors) : report_(file, errors) {}
 
-  size_t problems() const { return problems_; }
+  size_t problems() const { return report_.count(); }
 
   bool document(const std::string& text, json& doc) {
-    std::string err;
-    if (!ParseJson(text, doc, err)) {
-      error("", err);
-      return false;
-    }
+    if (!report_.parse(text, doc)) return false;
     if (!doc.is_object()) {
       error("", "an animation file holds one JSON object");
       return false;
@@ -292,8 +288,7 @@ class AnimParser {
   }
 
   void error(const std::string& place, const std::string& what) {
-    errors_.push_back(Problem(file_, place, what));
-    ++problems_;
+    report_.error(place, what);
   }
 
  private:
@@ -340,7 +335,7 @@ class AnimParser {
   }
 
   bool track(const json& j, const std::string& place, AnimTrack& t) {
-    size_t before = problems_;
+    size_t before = problems();
     if (!j.is_object()) {
       error(place, "a track is an object with \"property\" and \"keys\"");
       return false;
@@ -401,7 +396,7 @@ class AnimParser {
       t.mask = mask;
       t.keys.push_back(key);
     }
-    return problems_ == before;
+    return problems() == before;
   }
 
   bool easing(const json& j, const std::string& place, const AnimTrack& t, AnimEase& out) {
@@ -511,7 +506,7 @@ class AnimParser {
   }
 
   bool event(const json& j, const std::string& place, AnimEvent& e) {
-    size_t before = problems_;
+    size_t before = problems();
     if (!j.is_object()) {
       error(place, "an event is an object with \"time\" and \"method\"");
       return false;
@@ -537,7 +532,7 @@ class AnimParser {
       else if (a.is_string()) e.args.push_back(Value::text(a.get<std::string>()));
       else error(Sub(place, "arg"), "expected an integer, a number or a text");
     }
-    if (problems_ != before) return false;
+    if (problems() != before) return false;
     bool named = false, fits = false;
     for (auto& [n, ci] : Registry::get().classes())
       for (const MethodInfo& m : ci->methods)
@@ -547,12 +542,10 @@ class AnimParser {
         }
     if (!named) error(Sub(place, "method"), "no component class has a method \"" + e.method + "\"");
     else if (!fits) error(place, "no method \"" + e.method + "\" takes " + ArgList(e.args));
-    return problems_ == before;
+    return problems() == before;
   }
 
-  std::string file_;
-  std::vector<std::string>& errors_;
-  size_t problems_ = 0;
+  FileProblems report_;
 };
 
 std::string StemOf(const std::string& file) { return std::filesystem::path(file).stem().string(); }

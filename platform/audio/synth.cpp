@@ -24,11 +24,10 @@ std::string Num(float v) {
 // Reads one description, collecting every problem with its place.
 class Reader {
  public:
-  Reader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  Reader(const std::string& file, std::vector<std::string>& errors) : report_(file, errors) {}
 
-  void error(const std::string& place, const std::string& what) {
-    errors_.push_back(Problem(file_, place, what));
-  }
+  void error(const std::string& place, const std::string& what) { report_.error(place, what); }
+  bool parse(const std::string& text, json& doc) { return report_.parse(text, doc); }
 
   void checkKeys(const json& obj, const std::string& place, std::initializer_list<const char*> known) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -230,8 +229,7 @@ class Reader {
   }
 
  private:
-  const std::string& file_;
-  std::vector<std::string>& errors_;
+  FileProblems report_;
   float nyquist_ = 22050;
 };
 
@@ -378,11 +376,7 @@ bool ParseSound(const std::string& text, const std::string& fileName, SoundDesc&
   size_t before = errors.size();
   Reader reader(fileName, errors);
   json doc;
-  std::string err;
-  if (!ParseJson(text, doc, err)) {
-    reader.error("", err);
-    return false;
-  }
+  if (!reader.parse(text, doc)) return false;
   SoundDesc d;
   reader.sound(doc, d);
   if (errors.size() == before && SoundLength(d) > kMaxSeconds)

@@ -97,24 +97,17 @@ class SpriteStore {
 
  private:
   struct Context {
-    std::string file;
-    std::vector<std::string>* problems;
+    FileProblems report;
     std::map<std::string, Color> palette;
     int depth;
-    void error(const std::string& place, const std::string& what) const {
-      problems->push_back(Problem(file, place, what));
-    }
+    void error(const std::string& place, const std::string& what) const { report.error(place, what); }
   };
 
   void parse(const std::string& file, const std::string& text, Sprite& out, std::vector<std::string>& problems,
              int depth) {
-    Context cx{file, &problems, {}, depth};
+    Context cx{FileProblems(file, problems), {}, depth};
     json doc;
-    std::string err;
-    if (!ParseJson(text, doc, err)) {
-      cx.error("", err);
-      return;
-    }
+    if (!cx.report.parse(text, doc)) return;
     if (!doc.is_object()) {
       cx.error("", "a sprite file holds {\"size\": [w, h], \"shapes\": [...]}");
       return;
