@@ -154,6 +154,7 @@ TEST(ValueFormat, FollowsTheRunnersNotation) {
       {Value::number(1.0 / 3.0), "0.3333333333333333"},
       {Value::number(2.5e-7, true), "2.5e-07"},
       {Value::number(160, true), "160"},
+      {Value::number(1e300, true), "1e+300"},  // beyond a float: kept as a double
       {Value::boolean(true), "true"},
       {Value::text("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\""},
       {Value::vec2({1.5f, -2}), "(1.5, -2)"},
