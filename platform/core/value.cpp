@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/number_text.h"
 #include "platform/core/object.h"
@@ -25,7 +26,8 @@ Value Value::number(double d, bool singlePrecision) {
   Value v;
   v.kind_ = Kind::Float;
   v.f_ = d;
-  v.single_ = singlePrecision;
+  // A number no float can hold is kept (and written) in double precision.
+  v.single_ = singlePrecision && !(std::fabs(d) > std::numeric_limits<float>::max() && std::isfinite(d));
   return v;
 }
 Value Value::text(std::string s) {

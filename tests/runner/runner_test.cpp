@@ -18,6 +18,7 @@ struct Result {
   int status;
   std::string out;
   std::string err;
+  bool signalled;  // the app was ended by a signal (the shell reports it as 128 + the signal)
 };
 
 using test::TempPath;
@@ -30,7 +31,7 @@ Result RunApp(const std::string& args, const std::string& script = "") {
   std::string cmd = std::string(ALIEN_BINARY) + " " + args + (script.empty() ? "" : " --script " + scriptPath) +
                     " >" + outPath + " 2>" + errPath;
   int rc = std::system(cmd.c_str());
-  return {WEXITSTATUS(rc), Slurp(outPath), Slurp(errPath)};
+  return {WEXITSTATUS(rc), Slurp(outPath), Slurp(errPath), WIFSIGNALED(rc) || WEXITSTATUS(rc) > 128};
 }
 
 }  // namespace
@@ -82,25 +83,52 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
   }
 }
 
-TEST(Runner, ABrokenSceneFileFailsTheRunWithStatusOneAndNamesFileAndField) {
-  std::filesystem::path dir = TempPath("content");
-  std::filesystem::remove_all(dir);
-  std::filesystem::copy(ALIEN_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
-  std::string root = Slurp((dir / "scenes/Root.json").string());
-  const std::string type = "\"type\": \"RootView\"";
-  size_t at = root.find(type);
-  ASSERT_NE(at, std::string::npos);
-  root.insert(at + type.size(), ", \"eventSystm\": null");
-  std::ofstream((dir / "scenes/Root.json").string()) << root;
+TEST(Runner, BrokenContentFailsTheRunAndTheCheckWithAMessageNeverASignal) {
+  namespace fs = std::filesystem;
+  const std::string deep = std::string(100000, '[');
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string after;  // inserted after `anchor`, or the whole file when there is none
+    const char* anchor;
+    int runStatus;  // a broken sprite draws nothing and the run goes on
+    std::string message;
+  } cases[] = {
+      {"unknown field", "scenes/Root.json", ", \"eventSystm\": null", "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: RootContext: RootView: unknown field \"eventSystm\""},
+      {"number beyond a double", "scenes/Root.json", ", \"eventSystem\": 1e400", "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: number out of range at line"},
+      {"deep nesting", "scenes/Root.json", ", \"comment\": " + deep, "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: lists and objects nest deeper than 256 levels at line"},
+      {"number beyond a double in a controller", "anim/home/About.json", "{\"states\": {\"Move\": {\"length\": -1e999}}}",
+       nullptr, 1, "anim/home/About.json: number out of range at line 1, column 32"},
+      {"broken sprite", "sprites/title/dial.json", "{\"size\": [1e400, 1], \"shapes\": []}", nullptr, 0,
+       "sprites/title/dial.json: number out of range at line 1, column 11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = TempPath("content");
+    fs::remove_all(dir);
+    fs::copy(ALIEN_CONTENT_DIR, dir, fs::copy_options::recursive);
+    std::string text = c.after;
+    if (c.anchor) {
+      text = Slurp((dir / c.file).string());
+      size_t at = text.find(c.anchor);
+      ASSERT_NE(at, std::string::npos);
+      text.insert(at + std::string(c.anchor).size(), c.after);
+    }
+    std::ofstream((dir / c.file).string()) << text;
 
-  Result run = RunApp("--headless --trace - --content " + dir.string());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("scenes/Root.json: RootContext: RootView: unknown field \"eventSystm\""),
-            std::string::npos)
-      << run.err;
-  Result check = RunApp("--check-scenes --content " + dir.string());
-  EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.err.find("unknown field \"eventSystm\""), std::string::npos) << check.err;
+    Result run = RunApp("--headless --seconds 0.5 --content " + dir.string());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, c.runStatus) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    Result check = RunApp("--check-scenes --content " + dir.string());
+    EXPECT_FALSE(check.signalled);
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_NE(check.err.find(c.message), std::string::npos) << check.err;
+    fs::remove_all(dir);
+  }
 }
 
 TEST(Runner, TheAppsOwnScenesCheckClean) {
@@ -126,6 +154,7 @@ TEST(ValueFormat, FollowsTheRunnersNotation) {
       {Value::number(1.0 / 3.0), "0.3333333333333333"},
       {Value::number(2.5e-7, true), "2.5e-07"},
       {Value::number(160, true), "160"},
+      {Value::number(1e300, true), "1e+300"},  // beyond a float: kept as a double
       {Value::boolean(true), "true"},
       {Value::text("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\""},
       {Value::vec2({1.5f, -2}), "(1.5, -2)"},
