@@ -126,8 +126,14 @@ std::string Printable(std::string_view s) {
       }
     } else if (c.cp == '\\') {
       out += "\\\\";
+    } else if (c.cp == '\n') {
+      out += "\\n";
+    } else if (c.cp == '\r') {
+      out += "\\r";
+    } else if (c.cp == '\t') {
+      out += "\\t";
     } else if (c.cp != ' ' && IsBlankOrControl(c.cp)) {
-      std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(c.cp));
+      std::snprintf(buf, sizeof buf, c.cp > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(c.cp));
       out += buf;
     } else {
       out.append(s.substr(i, c.bytes));

@@ -35,9 +35,11 @@ size_t Length(std::string_view s);
 // not see, or sees as something else.
 bool IsBlankOrControl(char32_t cp);
 
-// The text as a message shows it: `\` doubled, every control, blank other than U+0020 and
-// invisible format character as `\u{XXXX}`, and every byte of an ill-formed part as `\xNN`,
-// so that a message can neither move the terminal's cursor nor hide what a text holds.
+// The text as a message shows it: `\` doubled, line feed, carriage return and tab as `\n`,
+// `\r` and `\t`, every other control, blank but U+0020 and invisible format character as
+// `\uXXXX` (`\UXXXXXXXX` beyond U+FFFF), as the trace writes them, and every byte of an
+// ill-formed part as `\xNN`: a message can neither move the terminal's cursor nor hide what a
+// text holds.
 std::string Printable(std::string_view s);
 
 }  // namespace al::utf8

@@ -50,10 +50,11 @@ TEST(Links, OnlyVisibleWebAndMailLinksAreOpenable) {
 }
 
 TEST(Links, TheRefusalShowsHiddenCharactersEscaped) {
-  const std::string msg = al::RefusedLinkMessage("file:///a\x1b[2J\xc2\xa0\xe2\x80\xa8\\\xff b");
+  const std::string msg =
+      al::RefusedLinkMessage("file:///a\x1b[2J\xc2\xa0\xe2\x80\xa8\n\t\\\xff \xf3\xa0\x80\x81");
   EXPECT_EQ(msg,
-            "not opening \"file:///a\\u{001B}[2J\\u{00A0}\\u{2028}\\\\\\xFF b\": only http, https and mailto links are "
-            "opened");
+            "not opening \"file:///a\\u001B[2J\\u00A0\\u2028\\n\\t\\\\\\xFF \\U000E0001\": only http, https and "
+            "mailto links are opened");
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(Prefs, MembersThatHoldNoPreferenceAreLeftOutAndTheRestIsRead) {
       " \"\\u001b[2J\": 1e39, \"big\": 2147483648, \"small\": -2147483649, \"huge\": 18446744073709551615,\n"
       " \"n\": null, \"t\": true, \"arr\": [1], \"obj\": {}, \"nested\": " + nested + "}");
   // Told once, with the first such key shown escaped.
-  EXPECT_EQ(err, "PREFS: \"" + path + "\": ignoring \"\\u{001B}[2J\", which is not an int, float or text in their ranges\n");
+  EXPECT_EQ(err, "PREFS: \"" + path + "\": ignoring \"\\u001B[2J\", which is not an int, float or text in their ranges\n");
   EXPECT_EQ(PlayerPrefs::GetInt("max"), INT_MAX);
   EXPECT_EQ(PlayerPrefs::GetInt("min"), INT_MIN);
   EXPECT_EQ(PlayerPrefs::GetFloat("f"), 0.5f);

@@ -90,7 +90,7 @@ TEST(Links, TheOpenerGetsTheLinkAsItsOneArgumentWithoutAShell) {
   EXPECT_FALSE(al::sdl::OpenLink("file:///etc/passwd", err, opener.string()));
   EXPECT_NE(err.find("only http, https and mailto links"), std::string::npos) << err;
   EXPECT_FALSE(al::sdl::OpenLink("https://example.com/\xe2\x80\xa8x", err, opener.string()));  // the shared allow-list
-  EXPECT_NE(err.find("\\u{2028}"), std::string::npos) << err;
+  EXPECT_NE(err.find("\\u2028"), std::string::npos) << err;
   EXPECT_FALSE(al::sdl::OpenLink("https://example.com", err, (dir / "no-such-opener").string()));
   EXPECT_NE(err.find("not installed"), std::string::npos) << err;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
