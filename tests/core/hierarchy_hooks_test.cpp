@@ -3,7 +3,6 @@
 // must leave a consistent hierarchy with each hook run at most once; the sanitizer build
 // turns a freed object left in a list, or a copy nobody removes, into a failure.
 #include <algorithm>
-#include <functional>
 
 #include "platform/core/registry.h"
 #include "support/fixture.h"
@@ -52,7 +51,7 @@ class HookActor : public Component {
 };
 AL_REGISTER(HookActor) { r.field("label", &HookActor::label); }
 
-// Scene A: P (child C), Q, and the inactive template T; scene B: R; scene N: New.
+// Scene A: the inactive template T, P (child C) and Q; scene B: R; scene N: New.
 class HookCases : public test::EngineFixture, public ::testing::WithParamInterface<HookCase> {
  public:
   void SetUp() override {
@@ -237,7 +236,7 @@ const HookCase kCases[] = {
      [](HookCases& w) {
        EXPECT_EQ(w.Count("OnEnable added"), 0);
        EXPECT_EQ(w.Count("OnDestroy added"), 0);
-       EXPECT_TRUE(FindObjectsOfType<HookActor>().size() == 2u);  // q and r
+       EXPECT_EQ(FindObjectsOfType<HookActor>().size(), 2u);  // q and r
      }},
     {"KeepingTheDyingObjectAcrossLoadsIsRefused", "p", "OnDestroy", [](HookCases& w) { DontDestroyOnLoad(w.p); },
      DestroyP,
