@@ -97,6 +97,9 @@ void Engine::notifyDisabled(Component* c) {
 }
 
 void Engine::notifyDestroyed(Component* c) {
+  // Once: a hook may unload the scene mid-removal, and that removal reaches this component again.
+  if (c->destroyNotified_) return;
+  c->destroyNotified_ = true;
   notifyDisabled(c);
   if (c->awoken_) c->OnDestroy();
 }
@@ -213,6 +216,10 @@ GameObject* Engine::createObject(const std::string& name, Scene* scene) {
     scenes_.push_back(std::make_unique<Scene>("Untitled"));
     scene = activeScene_ = scenes_.back().get();
   }
+  if (scene->unloading_) {
+    Debug::LogError("SCENE: cannot create \"" + name + "\" in scene \"" + scene->name_ + "\", which is being unloaded");
+    return nullptr;
+  }
   auto* obj = new GameObject(name);
   registerObject(obj);
   obj->scene_ = scene;
@@ -222,7 +229,8 @@ GameObject* Engine::createObject(const std::string& name, Scene* scene) {
 }
 
 void Engine::componentAdded(Component* c) {
-  if (!c->owner_->activeInHierarchy_) return;
+  // Nothing wakes once its destruction has begun: its hooks may have run already.
+  if (!c->owner_->activeInHierarchy_ || c->owner_->dying_ || c->destroyNotified_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -285,7 +293,24 @@ void Engine::runActivation(GameObject* root) {
 }
 
 GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
-  AL_ASSERT(original && original->alive(), "Instantiate needs a live original");
+  // Refusals: a template removed earlier (during a scene unload a hook's pointer to it goes
+  // stale), and a place that is being removed, which the copy would either leave with
+  // none of its destruction hooks run or outlive (an unloaded scene).
+  if (!original || !original->alive()) {
+    Debug::LogError(original ? "SCENE: cannot copy \"" + original->path() + "\": it has been destroyed"
+                             : std::string("SCENE: cannot copy: no original given"));
+    return nullptr;
+  }
+  if (const char* why = parent ? parent->closedReason() : nullptr) {
+    Debug::LogError("SCENE: cannot copy \"" + original->path() + "\" under \"" + parent->path() + "\", which " +
+                    why);
+    return nullptr;
+  }
+  if (!parent && activeScene_ && activeScene_->unloading_) {
+    Debug::LogError("SCENE: cannot copy \"" + original->path() + "\" into scene \"" + activeScene_->name_ +
+                    "\", which is being unloaded");
+    return nullptr;
+  }
   std::unordered_map<uint32_t, Handle> remap;  // original handle index -> copy handle
   std::vector<Component*> copies;
 
@@ -368,18 +393,30 @@ void Engine::destroy(Component* c) {
   destroyComponentQueue_.push_back(c);
 }
 
-void Engine::removeNow(GameObject* obj, bool traced) {
-  if (!obj->alive()) return;
-  std::vector<GameObject*> all;
+namespace {
+// The object and its descendants, depth first in child order.
+void CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    all.push_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    out.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
   }
+}
+}  // namespace
+
+void Engine::removeNow(GameObject* obj, bool traced) {
+  if (!obj->alive()) return;
+  std::vector<GameObject*> all;
+  CollectSubtree(obj, all);
+  // From here the subtree's place is fixed (SetParent and Instantiate refuse to move
+  // objects out of it or into it) and nothing in it wakes again.
+  for (GameObject* o : all) o->dying_ = true;
   if (traced && tracing()) trace("destroy", obj->path() + " id=" + std::to_string(obj->instanceId()));
-  // Destruction hooks first, while every object of the subtree can still be reached.
+  // Destruction hooks first, while every object of the subtree can still be reached. A hook
+  // may remove the subtree itself (a scene unload): that removal runs the hooks not yet run,
+  // and the objects stay in memory until collect().
   for (GameObject* o : all)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -394,6 +431,9 @@ void Engine::removeNow(GameObject* obj, bool traced) {
     auto& l = obj->scene_->roots_;
     l.erase(std::remove(l.begin(), l.end(), obj), l.end());
   }
+  // The objects are collected after the hooks: what the subtree holds now is what goes.
+  all.clear();
+  CollectSubtree(obj, all);
   for (GameObject* o : all) {
     for (auto& c : o->components_)
       if (c->alive()) {
@@ -410,6 +450,10 @@ void Engine::removeNow(GameObject* obj, bool traced) {
 
 void Engine::dontDestroyOnLoad(GameObject* obj) {
   if (!obj || !obj->alive()) return;
+  if (obj->dying_) {
+    Debug::LogError("SCENE: cannot keep \"" + obj->path() + "\" across loads: it is being destroyed");
+    return;
+  }
   GameObject* root = obj->root();
   Scene* dd = ensureDontDestroyScene();
   if (root->scene_ == dd) return;
@@ -537,6 +581,10 @@ bool Engine::buildScene(const std::string& name, LoadSceneMode mode, const char*
 }
 
 void Engine::unloadSceneNow(Scene* scene) {
+  // A destruction hook of its own objects may unload it again (or load another scene in its
+  // place): the unload in progress finishes the work.
+  if (scene->unloading_ || !scene->loaded_) return;
+  scene->unloading_ = true;
   if (tracing()) trace("scene.unload", scene->name_);
   std::vector<GameObject*> roots = scene->roots_;
   for (GameObject* r : roots)

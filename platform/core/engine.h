@@ -96,15 +96,19 @@ class Engine {
   }
 
   // ----- objects ---------------------------------------------------------------------------
-  // A new, active, empty object at the root of `scene` (the active scene when null).
+  // A new, active, empty object at the root of `scene` (the active scene when null); nullptr,
+  // with a message, while that scene is being unloaded.
   GameObject* createObject(const std::string& name, Scene* scene = nullptr);
   // A copy of `original` and its descendants under `parent` (a root of the active scene when
   // null). The copy keeps the original's local values; references inside the copied
-  // subtree are redirected to the copy.
+  // subtree are redirected to the copy. Refused (nullptr, with a message) for a removed
+  // original, and under a parent being destroyed or into a scene being unloaded.
   GameObject* instantiate(GameObject* original, GameObject* parent);
   // Removal at the end of the frame.
   void destroy(GameObject* obj);
   void destroy(Component* comp);
+  // Moves the object's root to the scene that survives single loads; refused for an object
+  // being destroyed.
   void dontDestroyOnLoad(GameObject* obj);
 
   Component* findObjectOfType(const ClassInfo* cls) const;
@@ -167,7 +171,9 @@ class Engine {
   void componentAdded(Component* c);
   void setComponentEnabled(Component* c, bool enabled);
   void activeChanged(GameObject* obj);
-  // Removes the object and its descendants now (scene unloads, end-of-frame destruction).
+  // Removes the object and its descendants now (scene unloads, end-of-frame destruction):
+  // their disabling and destruction hooks run, each once, then what the subtree holds is
+  // removed. Meanwhile nothing moves out of or into the subtree.
   void removeNow(GameObject* obj, bool traced);
   // Releases everything removed since the last call; references to it already read empty.
   void collect();

@@ -34,6 +34,7 @@ TestStore* TestStore::Instance() {
   if (TestStore* s = FindObjectOfType<TestStore>()) return s;
   Engine& engine = Engine::current();
   GameObject* obj = engine.createObject("TestStore");
+  if (!obj) return nullptr;  // refused: the active scene is being unloaded
   auto* s = obj->AddComponent<TestStore>();
   engine.dontDestroyOnLoad(obj);
   return s;
