@@ -62,7 +62,8 @@ struct Reduced {
 };
 
 // Reduction of a finite |x| > pi/4 in integer arithmetic, exact up to 2^-102 of a quadrant
-// for every float: far below the distance of any float from a multiple of pi/2.
+// for every float: far below the distance of any float from a multiple of pi/2 (2^-29.2 at
+// the closest).
 Reduced ReduceLarge(float ax) {
   const uint32_t u = Bits(ax);
   const int e = static_cast<int>(u >> 23) - 127;
@@ -96,10 +97,23 @@ Reduced ReduceLarge(float ax) {
   return {fraction * kPiOver2, quadrant & 3};
 }
 
+// Below 2^20 the same reduction in double: x - n pi/2 with pi/2 in three parts, n times each
+// of the first two exact, the third carrying pi/2 on to 2^-122. The result keeps 52 bits
+// however close x lies to a multiple of pi/2.
+constexpr double kTwoOverPiD = 0x1.45f306dc9c883p-1;
+constexpr double kPiOver2Hi = 0x1.921fb544p+0, kPiOver2Mid = 0x1.0b4611a6p-34, kPiOver2Lo = 0x1.3198a2e037073p-69;
+constexpr float kMediumLimit = 0x1p20f;
+
+Reduced ReduceMedium(double ax) {
+  const int n = static_cast<int>(ax * kTwoOverPiD + 0.5);
+  const double dn = n;
+  return {((ax - dn * kPiOver2Hi) - dn * kPiOver2Mid) - dn * kPiOver2Lo, n & 3};
+}
+
 Reduced Reduce(float x) {
   const float ax = Abs(x);
   if (static_cast<double>(ax) <= kPiOver4) return {x, 0};
-  const Reduced a = ReduceLarge(ax);
+  const Reduced a = ax < kMediumLimit ? ReduceMedium(ax) : ReduceLarge(ax);
   if (!SignBit(x)) return a;
   return {-a.r, (4 - a.quadrant) & 3};
 }

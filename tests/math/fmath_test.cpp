@@ -106,6 +106,11 @@ std::vector<float> SinCosInputs() {
     v.push_back(std::nextafter(near, 0.0f));
     v.push_back(std::nextafter(near, kInf));
   }
+  // Either side of the change from the double to the integer reduction.
+  for (float x = 0x1p20f, below = x; below > 0x1p20f - 1; below = std::nextafter(below, 0.0f), x = std::nextafter(x, kInf)) {
+    v.push_back(x);
+    v.push_back(below);
+  }
   // 16367173 * 2^72 lies 2^-29.2 from a multiple of pi/2, the closest any float comes.
   v.push_back(0x1.f37c8ap+95f);
   v.push_back(-0x1.f37c8ap+95f);
