@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 namespace al::sdl {
 
 namespace {
@@ -44,8 +46,8 @@ TextCache::~TextCache() {
 int TextCache::QuantizeSize(float pixels) {
   if (!(pixels > 0)) return 0;
   if (pixels <= 48) return std::max(1, static_cast<int>(std::lround(pixels)));
-  float step = std::round(std::log(pixels) / std::log(1.04f));
-  return std::min(2048, static_cast<int>(std::lround(std::pow(1.04f, step))));
+  float step = std::round(math::log(pixels) / math::log(1.04f));
+  return std::min(2048, static_cast<int>(std::lround(math::pow(1.04f, step))));
 }
 
 const TextImage* TextCache::get(std::string_view text, int pixels) {
