@@ -612,6 +612,8 @@ void Engine::applicationPause(bool paused) {
   std::vector<Component*> list = components_;
   for (Component* c : list)
     if (c->alive() && c->owner_->activeInHierarchy_) c->OnApplicationPause(paused);
+  // Every backend (runner, window, browser) comes through here, so each traces it alike.
+  if (tracing()) trace(paused ? "app.pause" : "app.resume");
 }
 
 void Engine::applicationQuit() {

@@ -146,6 +146,7 @@ class Engine {
   const std::string& failure() const { return failure_; }
 
   // ----- application events -------------------------------------------------------------------
+  // Runs the pause hooks (paused) or the resume hooks, then traces app.pause / app.resume.
   void applicationPause(bool paused);
   void applicationQuit();
   bool quitRequested() const { return quitRequested_; }

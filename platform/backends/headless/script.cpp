@@ -175,10 +175,6 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     if (tok.size() < 2) return bad("a time without a command");
     c.verb = tok[1];
     c.args.assign(tok.begin() + 2, tok.end());
-    size_t verbPos = raw.find(c.verb, raw.find(t) + t.size());
-    c.rest = verbPos == std::string::npos ? "" : raw.substr(verbPos + c.verb.size());
-    size_t b = c.rest.find_first_not_of(" \t"), e = c.rest.find_last_not_of(" \t");
-    c.rest = b == std::string::npos ? "" : c.rest.substr(b, e - b + 1);
 
     const auto& a = c.args;
     // Seconds of a hold or a drag: from 0 to a day.

@@ -15,7 +15,6 @@ struct ScriptCommand {
   int line = 0;
   std::string verb;
   std::vector<std::string> args;  // the words after the verb, as written (texts keep their quotes)
-  std::string rest;               // the line after the verb, as written (for REFs in output)
 
   // The values, converted and within the ranges where they are used:
   Vec2 from, to;         // tap: the point (from); drag: from the first point to the second
