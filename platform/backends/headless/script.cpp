@@ -190,14 +190,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     };
     // Screen pixels within reach of every conversion.
     auto pixels = [&](size_t at, Vec2& p) {
-      double x, y;
-      for (size_t i : {at, at + 1})
-        if (!ParseNumber(a[i], x)) return bad(c.verb + ": " + Quoted(a[i]) + " is not a number of pixels");
-      if (!NumberIn(a[at], -kFarthestPixel, kFarthestPixel, x) ||
-          !NumberIn(a[at + 1], -kFarthestPixel, kFarthestPixel, y))
+      double xy[2];
+      for (size_t i = 0; i < 2; ++i)
+        if (!ParseNumber(a[at + i], xy[i])) return bad(c.verb + ": " + Quoted(a[at + i]) + " is not a number of pixels");
+      if (std::fabs(xy[0]) > kFarthestPixel || std::fabs(xy[1]) > kFarthestPixel)
         return bad(c.verb + ": the point (" + a[at] + ", " + a[at + 1] + ") is beyond " + far +
                    " pixels from the origin");
-      p = {static_cast<float>(x), static_cast<float>(y)};
+      p = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
       return true;
     };
     auto argument = [&](const std::string& s) {
