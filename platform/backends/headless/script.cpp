@@ -243,7 +243,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       for (size_t i = 0; i < 3; ++i) {
         double n;
         if (!NumberIn(a[i], -kLargestNumber, kLargestNumber, n))
-          return bad("accel: " + Quoted(a[i]) + " is not a number of g a float holds");
+          return bad("accel: " + Quoted(a[i]) + " is not a number of g within the range of a float");
         g[i] = static_cast<float>(n);
       }
       c.acceleration = {g[0], g[1], g[2]};
