@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_builder.h"
+#include "platform/core/value.h"
 
 namespace al {
 
@@ -64,12 +65,20 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() { return g_current; }
 
-void Engine::trace(std::string_view event, std::string_view args) {
+void Engine::trace(std::string_view event, std::string_view text, std::string_view formatted) {
   if (!trace_) return;
-  std::fprintf(trace_, "%" PRId64 " %.3f %.*s", frame_ < 0 ? 0 : frame_, time_, static_cast<int>(event.size()),
-               event.data());
-  if (!args.empty()) std::fprintf(trace_, " %.*s", static_cast<int>(args.size()), args.data());
-  std::fputc('\n', trace_);
+  // Every line is written here, and every text on it escaped, so that whatever an event
+  // carries (a link, a name, a printed value) it stays one line of the trace.
+  static thread_local std::string line;
+  char head[64];
+  int n = std::snprintf(head, sizeof head, "%" PRId64 " %.3f ", frame_ < 0 ? 0 : frame_, time_);
+  line.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+  AppendEscaped(line, event, EscapeMode::Text);
+  if (!text.empty() || !formatted.empty()) line += ' ';
+  AppendEscaped(line, text, EscapeMode::Text);
+  AppendEscaped(line, formatted, EscapeMode::LineOnly);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), trace_);
 }
 
 void Engine::setTargetFrameRate(int fps) {
@@ -651,6 +660,8 @@ void Engine::applicationPause(bool paused) {
   std::vector<Component*> list = components_;
   for (Component* c : list)
     if (c->alive() && c->owner_->activeInHierarchy_) c->OnApplicationPause(paused);
+  // Every backend (runner, window, browser) comes through here, so each traces it alike.
+  if (tracing()) trace(paused ? "app.pause" : "app.resume");
 }
 
 void Engine::applicationQuit() {

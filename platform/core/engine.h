@@ -59,7 +59,10 @@ class Engine {
   // ----- trace ---------------------------------------------------------------------------
   void setTrace(std::FILE* out) { trace_ = out; }
   bool tracing() const { return trace_ != nullptr; }
-  void trace(std::string_view event, std::string_view args = {});
+  // Writes one line of the event trace: the frame, its time, the event, then `text` followed
+  // by `formatted`. `text` is escaped as EscapeText does; `formatted` is a value already in
+  // the runner's notation (Value::format), whose escapes are kept. Neither can break the line.
+  void trace(std::string_view event, std::string_view text = {}, std::string_view formatted = {});
 
   // ----- clock ---------------------------------------------------------------------------
   double time() const { return time_; }
@@ -147,6 +150,7 @@ class Engine {
   const std::string& failure() const { return failure_; }
 
   // ----- application events -------------------------------------------------------------------
+  // Runs the pause hooks (paused) or the resume hooks, then traces app.pause / app.resume.
   void applicationPause(bool paused);
   void applicationQuit();
   bool quitRequested() const { return quitRequested_; }

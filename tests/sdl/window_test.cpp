@@ -212,6 +212,7 @@ TEST_F(WindowRun, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
             std::string::npos)
       << "the drag scrolled 180 pixels, 432 canvas units of 800\n"
       << trace;
+  EXPECT_NE(trace.find("60 1.000 app.pause\n66 1.100 app.resume\n66 1.100 scenes = "), std::string::npos) << trace;
   EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
   // Touches reach the app as fractions of the window, so a dragged position may come back
   // a float rounding away from the runner's.

@@ -15,14 +15,11 @@ int CheckScenesCommand(const AppOptions& options);
 
 struct ScriptCommand;
 class Engine;
-class Value;
 
-// Runs a script command that touches no input (call, set, print, print-active,
+// Runs a script command that touches no input (call, set, print, print-active, print-tree,
 // print-scenes, accel, type, keyboard-done): the headless runner and the window's script
 // driver share it. Returns false for any other command.
 bool RunStateCommand(Engine& engine, const ScriptCommand& command);
-// A script argument: an integer, a number, true/false or a double-quoted text.
-Value ParseScriptArgument(const std::string& text);
 
 // Writes the last frame's picture; installed by the drawing module.
 using SnapshotWriter = bool (*)(const std::string& path, std::string& error);
