@@ -17,7 +17,7 @@ BUILD_DIR ?= build$(BUILD_SUFFIX)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) $(COMPILER_FLAGS)
 
-.PHONY: all deps configure build test run bench clean check-scenes
+.PHONY: all deps configure build test run bench clean check-scenes web web-module web-icons serve
 
 all: build
 
@@ -43,6 +43,28 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DALIEN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target alienlab_bench
 	@build-bench/bench/alienlab_bench
+
+# The browser build (emscripten): build/web-box2d (Box2D from Debian's source package, kept
+# between builds), build/web-cmake (the module), build/web (the site). Icons are drawn by the
+# native runner, so the native build comes first.
+WEB_DIR = build/web
+WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+PORT ?= 8080
+
+web-module: deps
+	@$(WEB_ENV) JOBS=$(JOBS) platform/backends/web/build-box2d.sh build/web-box2d
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DALIEN_WERROR=$(WERROR) \
+	  -DALIEN_BOX2D_DIR=$(CURDIR)/build/web-box2d/install >/dev/null
+	@$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+
+web-icons: build
+	@platform/backends/web/make-icons.sh build/alienlab build/web-icons
+
+web: web-module web-icons
+	@node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons
+
+serve: web
+	@PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)
 
 clean:
 	@rm -rf build build-sanitize build-clang build-sanitize-clang build-bench

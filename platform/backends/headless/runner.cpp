@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "platform/backends/headless/host.h"
@@ -201,19 +202,71 @@ bool RegisterSnapshotWriter(SnapshotWriter w) {
   return true;
 }
 
+struct ReplaySession::State {
+  State(Engine& e, const AppOptions& o, std::vector<ScriptCommand> s) : engine(e), options(o), script(std::move(s)), run(e) {
+    endTime = o.seconds >= 0 ? o.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
+  }
+  Engine& engine;
+  const AppOptions options;
+  std::vector<ScriptCommand> script;
+  Run run;
+  double endTime;
+  size_t next = 0;
+  int64_t frame = 0;
+  bool opened = false;
+  bool ended = false;
+};
+
+ReplaySession::ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script)
+    : state_(std::make_unique<State>(engine, options, std::move(script))) {}
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::step() {
+  State& s = *state_;
+  Engine& engine = s.engine;
+  const AppOptions& o = s.options;
+  if (s.ended) return false;
+  s.ended = true;
+  if (o.frames >= 0) {
+    if (s.frame >= o.frames) return false;
+  } else {
+    double t = s.frame == 0 ? 0.0 : engine.time() + static_cast<double>(o.dt) * engine.timeScale();
+    if (t + kEps >= s.endTime) return false;
+  }
+  ++s.frame;
+  engine.beginFrame(o.dt);
+  if (!s.opened) {
+    s.opened = true;
+    if (!engine.openFirstScene("Root")) return false;
+  }
+  s.run.deliverPointers();
+  while (s.next < s.script.size() && engine.time() + kEps >= s.script[s.next].time) {
+    s.run.command(s.script[s.next++]);
+    if (engine.quitRequested()) break;
+  }
+  if (engine.quitRequested() || engine.failed()) return false;
+  engine.update();
+  if (engine.failed()) return false;
+  s.ended = false;
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, std::vector<ScriptCommand>& script) {
+  std::string text, err;
+  if (!ReadAll(path, text)) {
+    std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", path.c_str());
+    return false;
+  }
+  if (!ParseScript(text, script, err)) {
+    std::fprintf(stderr, "alienlab: %s: %s\n", path.c_str(), err.c_str());
+    return false;
+  }
+  return true;
+}
+
 int RunHeadless(const AppOptions& o) {
   std::vector<ScriptCommand> script;
-  if (!o.script.empty()) {
-    std::string text, err;
-    if (!ReadAll(o.script, text)) {
-      std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", o.script.c_str());
-      return 2;
-    }
-    if (!ParseScript(text, script, err)) {
-      std::fprintf(stderr, "alienlab: %s: %s\n", o.script.c_str(), err.c_str());
-      return 2;
-    }
-  }
+  if (!o.script.empty() && !ReadScriptFile(o.script, script)) return 2;
   std::FILE* trace = nullptr;
   bool ownTrace = false;
   if (o.trace == "-") {
@@ -239,31 +292,10 @@ int RunHeadless(const AppOptions& o) {
       return 2;
     }
     engine.setTrace(trace);
-
-    double endTime = o.seconds >= 0 ? o.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
-    Run run(engine);
-    size_t next = 0;
-    bool opened = false;
-    for (int64_t frame = 0;; ++frame) {
-      if (o.frames >= 0) {
-        if (frame >= o.frames) break;
-      } else {
-        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(o.dt) * engine.timeScale();
-        if (t + kEps >= endTime && !(endTime == 0 && false)) break;
+    {
+      ReplaySession session(engine, o, std::move(script));
+      while (session.step()) {
       }
-      engine.beginFrame(o.dt);
-      if (!opened) {
-        opened = true;
-        if (!engine.openFirstScene("Root")) break;
-      }
-      run.deliverPointers();
-      while (next < script.size() && engine.time() + kEps >= script[next].time) {
-        run.command(script[next++]);
-        if (engine.quitRequested()) break;
-      }
-      if (engine.quitRequested() || engine.failed()) break;
-      engine.update();
-      if (engine.failed()) break;
     }
     if (engine.failed()) {
       std::fprintf(stderr, "alienlab: %s\n", engine.failure().c_str());
