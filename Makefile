@@ -14,8 +14,15 @@ BUILD_SUFFIX := $(BUILD_SUFFIX)-clang
 COMPILER_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 endif
 BUILD_DIR ?= build$(BUILD_SUFFIX)
+# The browser tests run once per CI run: in the default build, not with clang or the sanitizers.
+ifeq ($(SANITIZE)$(CLANG),00)
+WEB_TESTS ?= 1
+else
+WEB_TESTS ?= 0
+endif
 
-CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) $(COMPILER_FLAGS)
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) \
+  -DALIEN_WEB_TESTS=$(if $(filter 1,$(WEB_TESTS)),ON,OFF) $(COMPILER_FLAGS)
 
 .PHONY: all deps configure build test run bench clean check-scenes web web-module web-icons serve
 
@@ -30,7 +37,7 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: deps build
+test: deps build $(if $(filter 1,$(WEB_TESTS)),web)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: deps build

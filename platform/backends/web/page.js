@@ -30,7 +30,37 @@
     frame: () => M ? M._alien_frames() : 0,
     snapshot: () => M ? text(M._alien_snapshot()) : '',
     audioState: () => audio && audioUnlocked ? audio.state : 'suspended',
+    // Beyond the fixed interface, for tests: a runner reference's value, whether its object is
+    // active, and where its object is in CSS pixels of the page ([x, y] or null).
+    value: (ref) => ask(0, ref),
+    active: (ref) => ask(1, ref) === '1',
+    locate: (ref) => {
+      const a = ask(2, ref);
+      if (a === 'none') return null;
+      const [x, y] = a.split(' ').map(Number);
+      const r = canvas.getBoundingClientRect();
+      return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
+    },
   };
+  api.setPref = (key, value) => {
+    const k = cString(key), v = cString(value);
+    M._alien_pref_set(k, v);
+    M._free(k);
+    M._free(v);
+  };
+  api.pref = (key) => {
+    const k = cString(key);
+    const v = text(M._alien_pref_get(k));
+    M._free(k);
+    return v;
+  };
+  function ask(what, ref) {
+    if (!M) return 'none';
+    const p = cString(ref);
+    const answer = text(M._alien_query(what, p));
+    M._free(p);
+    return answer;
+  }
 
   function fail(message) {
     status.textContent = message;

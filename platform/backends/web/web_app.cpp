@@ -72,8 +72,7 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
       if (!engine.openFirstScene("Root")) ended_ = true;
     }
     if (!ended_) {
-      for (const PointerInput& p : pending_) Input::Push(p);
-      pending_.clear();
+      deliverPointers();
       if (engine.quitRequested() || engine.failed()) {
         ended_ = true;
       } else {
@@ -85,6 +84,24 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   if (!ended_) ++frames_;
   if (engine.failed()) return FrameResult::Failed;
   return ended_ ? FrameResult::Ended : FrameResult::Running;
+}
+
+// A press and its release within one frame reach the app a frame apart, as a finger's would
+// at any frame rate: a finger's later events wait with it for the next frame.
+void WebApp::deliverPointers() {
+  std::vector<int> pressed;
+  std::vector<PointerInput> later;
+  for (const PointerInput& p : pending_) {
+    bool wait = std::find(pressed.begin(), pressed.end(), p.id) != pressed.end() ||
+                std::any_of(later.begin(), later.end(), [&](const PointerInput& l) { return l.id == p.id; });
+    if (wait) {
+      later.push_back(p);
+      continue;
+    }
+    if (p.phase == PointerInput::Phase::Down) pressed.push_back(p.id);
+    Input::Push(p);
+  }
+  pending_.swap(later);
 }
 
 void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {

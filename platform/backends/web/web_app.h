@@ -48,6 +48,8 @@ class WebApp {
   Engine* engine() { return engine_.get(); }
 
  private:
+  void deliverPointers();
+
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ReplaySession> session_;
   bool replay_ = false;

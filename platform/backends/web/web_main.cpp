@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/backends/headless/options.h"
+#include "platform/backends/headless/refs.h"
+#include "platform/core/object.h"
+#include "platform/core/prefs.h"
 #include "platform/audio/mixer.h"
 #include "platform/backends/web/web_app.h"
 #include "platform/render/draw_list.h"
@@ -125,6 +128,37 @@ EMSCRIPTEN_KEEPALIVE const char* alien_draw_text(int i) {
   } else {
     g_text = l->texts[static_cast<size_t>(i)];
   }
+  return g_text.data();
+}
+
+// Test questions about a reference of the runner's kind (`Type.field`, `path:PATH`): 0 its
+// value as `print` gives it, 1 whether its object is active ("1", "0"), 2 its object's point
+// on the screen in pixels ("X Y"); "none" when there is no such thing.
+EMSCRIPTEN_KEEPALIVE const char* alien_query(int what, const char* ref) {
+  if (!App().engine()) {
+    g_text = "none";
+  } else if (what == 0) {
+    g_text = al::ResolveRef(ref).format();
+  } else {
+    al::GameObject* obj = al::ResolveObject(ref);
+    al::Vec2 p;
+    if (!obj) {
+      g_text = "none";
+    } else if (what == 1) {
+      g_text = obj->activeInHierarchy() ? "1" : "0";
+    } else if (al::Input::ScreenPointOf(obj, p)) {
+      g_text = std::to_string(p.x) + " " + std::to_string(p.y);
+    } else {
+      g_text = "none";
+    }
+  }
+  return g_text.data();
+}
+
+// A stored text preference, written and read through the preferences every platform has.
+EMSCRIPTEN_KEEPALIVE void alien_pref_set(const char* key, const char* value) { al::PlayerPrefs::SetString(key, value); }
+EMSCRIPTEN_KEEPALIVE const char* alien_pref_get(const char* key) {
+  g_text = al::PlayerPrefs::GetString(key, "");
   return g_text.data();
 }
 
