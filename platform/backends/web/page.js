@@ -54,6 +54,17 @@
     M._free(k);
     return v;
   };
+  // For the web benchmark: one more frame of the engine and its drawing, at once; and the time
+  // the next block of audible sound left the mixer.
+  api.benchFrame = () => {
+    M._alien_frame(1 / 60);
+    draw();
+  };
+  let soundWaiter = null;
+  api.nextSound = (timeout) => new Promise((resolve) => {
+    soundWaiter = resolve;
+    setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
+  });
   function ask(what, ref) {
     if (!M) return 'none';
     const p = cString(ref);
@@ -218,6 +229,10 @@
   // ---- frames -----------------------------------------------------------------------------
   function tick(now) {
     if (hidden || ended) return;
+    if (api.benchHold) {  // the benchmark runs the frames itself
+      requestAnimationFrame(tick);
+      return;
+    }
     const dt = lastTime === undefined ? 0 : (now - lastTime) / 1000;
     lastTime = now;
     let result = 1;
@@ -432,9 +447,15 @@
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
       M._alien_audio(audioBuffer, BLOCK, audio.sampleRate);
       const mixed = new Float32Array(M.HEAPF32.buffer, audioBuffer, BLOCK * 2);
+      let loudest = 0;
       for (let i = 0; i < BLOCK; ++i) {
         left[i] = mixed[2 * i];
         right[i] = mixed[2 * i + 1];
+        loudest = Math.max(loudest, Math.abs(left[i]));
+      }
+      if (soundWaiter && loudest > 0.01) {
+        soundWaiter(performance.now());
+        soundWaiter = null;
       }
     };
     node.connect(audio.destination);
