@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "platform/backends/headless/host.h"
 #include "platform/backends/headless/refs.h"
@@ -172,6 +173,54 @@ bool RegisterSnapshotWriter(SnapshotWriter w) {
   return true;
 }
 
+struct ReplaySession::State {
+  State(Engine& e, const AppOptions& o, std::vector<ScriptCommand> s)
+      : engine(e), options(o), script(std::move(s)), run(e, o.dt), endTime(RunEndTime(o, script)) {}
+  Engine& engine;
+  const AppOptions options;
+  std::vector<ScriptCommand> script;
+  Run run;
+  double endTime;
+  size_t next = 0;
+  int64_t frame = 0;
+  bool opened = false;
+  bool ended = false;
+};
+
+ReplaySession::ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script)
+    : state_(std::make_unique<State>(engine, options, std::move(script))) {}
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::step() {
+  State& s = *state_;
+  Engine& engine = s.engine;
+  const AppOptions& o = s.options;
+  if (s.ended) return false;
+  s.ended = true;
+  if (o.frames >= 0) {
+    if (s.frame >= o.frames) return false;
+  } else {
+    double t = s.frame == 0 ? 0.0 : engine.time() + static_cast<double>(s.run.frameTime()) * engine.timeScale();
+    if (t + kEps >= s.endTime) return false;
+  }
+  ++s.frame;
+  engine.beginFrame(s.run.frameTime());
+  if (!s.opened) {
+    s.opened = true;
+    if (!engine.openFirstScene("Root")) return false;
+  }
+  s.run.deliverPointers();
+  while (s.next < s.script.size() && engine.time() + kEps >= s.script[s.next].time) {
+    s.run.command(s.script[s.next++]);
+    if (engine.quitRequested()) break;
+  }
+  if (engine.quitRequested() || engine.failed()) return false;
+  engine.update();
+  if (engine.failed()) return false;
+  s.ended = false;
+  return true;
+}
+
 int RunHeadless(const AppOptions& o) {
   std::vector<ScriptCommand> script;
   {
@@ -206,31 +255,10 @@ int RunHeadless(const AppOptions& o) {
       return 2;
     }
     engine.setTrace(trace);
-
-    const double endTime = RunEndTime(o, script);
-    Run run(engine, o.dt);
-    size_t next = 0;
-    bool opened = false;
-    for (int64_t frame = 0;; ++frame) {
-      if (o.frames >= 0) {
-        if (frame >= o.frames) break;
-      } else {
-        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(run.frameTime()) * engine.timeScale();
-        if (t + kEps >= endTime) break;
+    {
+      ReplaySession session(engine, o, std::move(script));
+      while (session.step()) {
       }
-      engine.beginFrame(run.frameTime());
-      if (!opened) {
-        opened = true;
-        if (!engine.openFirstScene("Root")) break;
-      }
-      run.deliverPointers();
-      while (next < script.size() && engine.time() + kEps >= script[next].time) {
-        run.command(script[next++]);
-        if (engine.quitRequested()) break;
-      }
-      if (engine.quitRequested() || engine.failed()) break;
-      engine.update();
-      if (engine.failed()) break;
     }
     if (engine.failed()) {
       std::fprintf(stderr, "alienlab: %s\n", engine.failure().c_str());

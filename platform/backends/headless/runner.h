@@ -1,7 +1,9 @@
 #pragma once
 // The headless runner: the app without a window or a sound device, frame by frame at a
 // fixed frame time, fed by an input script, writing what happens as an event trace.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/headless/options.h"
 
@@ -16,6 +18,20 @@ int CheckScenesCommand(const AppOptions& options);
 struct ScriptCommand;
 class Engine;
 
+// One run of the headless runner, a frame at a time, for hosts that own their loop (the
+// browser's animation frames): the same frames, script timing and pointer delivery as
+// RunHeadless, so the same options and script give the same trace.
+class ReplaySession {
+ public:
+  ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script);
+  ~ReplaySession();
+  // Runs the next frame; false once the run has ended (its time or frames, quit, or a failure).
+  bool step();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // Runs a script command that touches no input (call, set, print, print-active, print-tree,
 // print-scenes, accel, type, keyboard-done): the headless runner and the window's script
 // driver share it. Returns false for any other command.
