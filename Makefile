@@ -14,8 +14,16 @@ BUILD_SUFFIX := $(BUILD_SUFFIX)-clang
 COMPILER_FLAGS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 endif
 BUILD_DIR ?= build$(BUILD_SUFFIX)
+# The browser tests run once per CI run: in the default build, not with clang or the sanitizers.
+ifeq ($(SANITIZE)$(CLANG),00)
+WEB_TESTS ?= 1
+else
+WEB_TESTS ?= 0
+endif
 
-CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) $(COMPILER_FLAGS)
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALIEN_SANITIZE=$(SANITIZE) -DALIEN_WERROR=$(WERROR) \
+  -DALIEN_WEB_TESTS=$(if $(filter 1,$(WEB_TESTS)),ON,OFF) $(COMPILER_FLAGS)
+
 # The clang sanitizer build also builds the fuzz targets (coverage counters cost the tests little).
 ifeq ($(SANITIZE)$(CLANG),11)
 CMAKE_FLAGS += -DALIEN_FUZZ=ON
@@ -25,7 +33,7 @@ endif
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench clean check-scenes fuzz
+.PHONY: all deps configure build test run bench clean check-scenes fuzz web web-module web-icons serve
 
 all: build
 
@@ -38,7 +46,7 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: deps build
+test: deps build $(if $(filter 1,$(WEB_TESTS)),web)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: deps build
@@ -56,6 +64,28 @@ bench: deps
 fuzz: deps
 	@$(MAKE) --no-print-directory build SANITIZE=1 CLANG=1
 	@scripts/fuzz build-sanitize-clang $(FUZZ_SECONDS)
+
+# The browser build (emscripten): build/web-box2d (Box2D from Debian's source package, kept
+# between builds), build/web-cmake (the module), build/web (the site). Icons are drawn by the
+# native runner, so the native build comes first.
+WEB_DIR = build/web
+WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+PORT ?= 8080
+
+web-module: deps
+	@$(WEB_ENV) JOBS=$(JOBS) platform/backends/web/build-box2d.sh build/web-box2d
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release -DALIEN_WERROR=$(WERROR) \
+	  -DALIEN_BOX2D_DIR=$(CURDIR)/build/web-box2d/install >/dev/null
+	@$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+
+web-icons: build
+	@platform/backends/web/make-icons.sh build/alienlab build/web-icons
+
+web: web-module web-icons
+	@node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons
+
+serve: web
+	@PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)
 
 clean:
 	@rm -rf build build-sanitize build-clang build-sanitize-clang build-bench

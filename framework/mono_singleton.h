@@ -1,7 +1,8 @@
 #pragma once
 // A self-registering singleton component. The first component of type T to be created
 // registers itself; a second one removes its whole scene object. Reading Instance when no
-// T exists creates one on a new scene object named after T.
+// T exists creates one on a new scene object named after T (none while the active scene is
+// being unloaded).
 #include <string>
 
 #include "framework/multicast_event.h"
@@ -16,6 +17,7 @@ class MonoSingleton : public al::Component {
     if (instance) return instance.get();
     if (al::FindObjectOfType<T>()) return instance.get();  // registers itself on creation
     al::GameObject* obj = al::Engine::current().createObject(TypeName());
+    if (!obj) return nullptr;  // refused: the active scene is being unloaded
     T* comp = obj->AddComponent<T>();
     if (!comp) {
       al::Debug::LogError("Problem during the creation of " + TypeName(), obj);

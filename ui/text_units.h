@@ -1,7 +1,7 @@
 #pragma once
 // Lengths of UTF-8 texts counted in 16-bit text units: a character of the Basic
-// Multilingual Plane is one unit, one beyond it (most emoji) two. A byte that starts no
-// valid sequence counts as one unit on its own.
+// Multilingual Plane is one unit, one beyond it (most emoji) two. Each ill-formed part of a
+// text that is not valid UTF-8 counts as one unit, as the U+FFFD that replaces it would.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,10 +1,9 @@
 #include "util/app_paths.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/text_file.h"
 
 namespace {
 
@@ -54,13 +53,8 @@ bool AppPaths::ReadPackagedFile(const std::string& relPath, std::string& bytes, 
     error = "cannot read packed file \"" + relPath + "\": " + error;
     return false;
   }
-  std::ifstream in(DataPath() + "/" + relPath, std::ios::binary);
-  if (!in) {
-    error = "cannot read packed file \"" + relPath + "\"";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return true;
+  std::string why;
+  if (al::ReadFile(DataPath() + "/" + relPath, bytes, why)) return true;
+  error = "cannot read packed file \"" + relPath + "\": " + why;
+  return false;
 }

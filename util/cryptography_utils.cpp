@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/settings.h"
+#include "platform/core/utf8.h"
 #include "util/rijndael.h"
 #include "util/text_codec.h"
 
@@ -43,25 +44,6 @@ bool MakeCipher(Rijndael& cipher, uint8_t iv[kBlock], std::string& error) {
   return true;
 }
 
-// Appends the code point as UTF-8.
-void PutUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Decodes UTF-8, replacing each malformed sequence (bad lead byte, missing continuation,
 // overlong form, surrogate, beyond U+10FFFF) by U+FFFD, and drops every NUL.
 std::string DecodeWithoutNul(const uint8_t* p, size_t n) {
@@ -85,11 +67,11 @@ std::string DecodeWithoutNul(const uint8_t* p, size_t n) {
       while (got < len && i + got < n && (p[i + got] & 0xC0) == 0x80) cp = (cp << 6) | (p[i + got++] & 0x3F);
     }
     if (len == 0 || got < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      PutUtf8(out, 0xFFFD);
+      al::utf8::Append(out, al::utf8::kReplacement);
       i += len == 0 ? 1 : static_cast<size_t>(got);
       continue;
     }
-    PutUtf8(out, cp);
+    al::utf8::Append(out, cp);
     i += static_cast<size_t>(len);
   }
   return out;

@@ -1,32 +1,15 @@
 #include "util/file_utils.h"
 
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "util/app_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadLocalFile(const std::string& path, std::string& bytes, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    error = "\"" + path + "\" is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read \"" + path + "\"";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return true;
-}
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -58,12 +41,12 @@ bool FileUtils::ReadUrl(const std::string& url, std::string& bytes, std::string&
     error = "\"" + url + "\" is not in the app's package";
     return false;
   }
-  if (url.rfind("file://", 0) == 0) return ReadLocalFile(url.substr(7), bytes, error);
+  if (url.rfind("file://", 0) == 0) return al::ReadFile(url.substr(7), bytes, error);
   if (url.find("://") != std::string::npos) {
     error = "cannot read \"" + url + "\": only files and the app's package can be read";
     return false;
   }
-  return ReadLocalFile(url, bytes, error);
+  return al::ReadFile(url, bytes, error);
 }
 
 std::optional<std::string> FileUtils::GetResouceFilePath(const std::string& fileName, const std::string& _subFolder) {

@@ -1,7 +1,6 @@
 #include "util/singleton_data_asset.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "util/app_paths.h"
 
@@ -9,16 +8,6 @@ namespace {
 
 using json = nlohmann::json;
 using K = al::TypeDesc::Kind;
-
-bool Numbers(const json& j, size_t min, size_t max, float* out, size_t& n) {
-  if (!j.is_array() || j.size() < min || j.size() > max) return false;
-  n = 0;
-  for (const json& x : j) {
-    if (!x.is_number()) return false;
-    out[n++] = x.get<float>();
-  }
-  return true;
-}
 
 bool ToValue(const json& j, const al::TypeDesc& type, al::Value& out, std::string& err);
 
@@ -52,40 +41,42 @@ bool StructToValue(const json& j, const al::StructInfo& info, al::Value& out, st
 bool ToValue(const json& j, const al::TypeDesc& type, al::Value& out, std::string& err) {
   float n4[4];
   size_t n = 0;
+  bool b;
+  int64_t i;
+  double d;
+  std::string s;
   switch (type.kind) {
     case K::Bool:
-      if (j.is_boolean()) return out = al::Value::boolean(j.get<bool>()), true;
+      if (al::GetBool(j, b)) return out = al::Value::boolean(b), true;
       err = "expected true or false";
       return false;
     case K::Int:
-      if (j.is_number_integer()) return out = al::Value::integer(j.get<int64_t>()), true;
-      err = "expected an integer";
+      if (al::GetInt64(j, i)) return out = al::Value::integer(i), true;
+      err = j.is_number_integer() ? "the integer is out of range" : "expected an integer";
       return false;
     case K::Float:
-      if (j.is_number()) return out = al::Value::number(j.get<double>(), true), true;
+      if (al::GetDouble(j, d)) return out = al::Value::number(d, true), true;
       err = "expected a number";
       return false;
     case K::String:
-      if (j.is_string()) return out = al::Value::text(j.get<std::string>()), true;
+      if (al::GetText(j, s)) return out = al::Value::text(std::move(s)), true;
       err = "expected a text";
       return false;
     case K::Vec2:
-      if (Numbers(j, 2, 2, n4, n)) return out = al::Value::vec2({n4[0], n4[1]}), true;
+      if (al::GetFloats(j, 2, 2, n4, n)) return out = al::Value::vec2({n4[0], n4[1]}), true;
       err = "expected [x, y]";
       return false;
     case K::Vec3:
-      if (Numbers(j, 2, 3, n4, n)) return out = al::Value::vec3({n4[0], n4[1], n > 2 ? n4[2] : 0}), true;
+      if (al::GetFloats(j, 2, 3, n4, n)) return out = al::Value::vec3({n4[0], n4[1], n > 2 ? n4[2] : 0}), true;
       err = "expected [x, y, z]";
       return false;
     case K::Color:
-      if (Numbers(j, 3, 4, n4, n)) return out = al::Value::color({n4[0], n4[1], n4[2], n > 3 ? n4[3] : 1}), true;
+      if (al::GetFloats(j, 3, 4, n4, n)) return out = al::Value::color({n4[0], n4[1], n4[2], n > 3 ? n4[3] : 1}), true;
       err = "expected [r, g, b, a]";
       return false;
     case K::Enum: {
-      int64_t v;
-      if (j.is_string() && type.enumInfo->lookup(j.get<std::string>(), v))
-        return out = al::Value::enumeration(type.enumInfo, v), true;
-      if (j.is_number_integer()) return out = al::Value::enumeration(type.enumInfo, j.get<int64_t>()), true;
+      if (al::GetText(j, s) && type.enumInfo->lookup(s, i)) return out = al::Value::enumeration(type.enumInfo, i), true;
+      if (al::GetInt64(j, i)) return out = al::Value::enumeration(type.enumInfo, i), true;
       err = "expected a value of " + type.enumInfo->name;
       return false;
     }
@@ -122,8 +113,12 @@ bool Load(const al::StructInfo& info, al::Value& out, std::string& error) {
   std::string text;
   bool ok = AppPaths::ReadPackagedFile(file, text, error);
   if (ok) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    std::string why;
+    if (!al::ParseJson(text, doc, why)) {
+      error = file + ": " + why;
+      ok = false;
+    } else if (!doc.is_object()) {
       error = file + ": not a JSON object";
       ok = false;
     } else if (!doc.contains("type") || doc["type"] != info.name) {

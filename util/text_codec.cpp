@@ -81,13 +81,13 @@ bool Base64Decode(std::string_view text, std::vector<uint8_t>& out, std::string&
   return true;
 }
 
-std::string UrlEscape(std::string_view text) {
+std::string UrlEscape(std::string_view text, std::string_view alsoKeep) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() * 3 / 2);
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
-    if (Unreserved(c)) {
+    if (Unreserved(c) || (c < 0x80 && alsoKeep.find(ch) != std::string_view::npos)) {
       out += ch;
     } else {
       out += '%';

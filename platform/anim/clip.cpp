@@ -1,16 +1,14 @@
 #include "platform/anim/clip.h"
-#include "platform/core/content_text.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/registry.h"
+#include "platform/core/text_file.h"
 
 namespace al {
 
@@ -81,35 +79,25 @@ constexpr float kTimeSlack = 1e-6f;
 std::string Sub(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 std::string Item(const std::string& place, size_t i) { return place + "[" + std::to_string(i) + "]"; }
 
-bool IsNumber(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number within float's range (so that get<float>() is exact to the nearest float).
+bool IsNumber(const json& j) {
+  float f;
+  return GetFloat(j, f);
+}
 
-bool ParseHex(const std::string& s, float out[4], size_t& count) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-  count = (s.size() - 1) / 2;
-  for (size_t i = 0; i < count; ++i) {
-    unsigned x = 0;
-    for (int k = 0; k < 2; ++k) {
-      char ch = s[1 + i * 2 + k];
-      x *= 16;
-      if (ch >= '0' && ch <= '9') x += ch - '0';
-      else if (ch >= 'a' && ch <= 'f') x += ch - 'a' + 10;
-      else if (ch >= 'A' && ch <= 'F') x += ch - 'A' + 10;
-      else return false;
-    }
-    out[i] = x / 255.0f;
-  }
+// "#rrggbb" or "#rrggbbaa" as three or four components.
+bool ParseHex(const json& j, float out[4], size_t& count) {
+  std::string s;
+  Color c;
+  if (!GetText(j, s) || !ParseHexColor(s, c)) return false;
+  out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+  count = s.size() == 9 ? 4 : 3;
   return true;
 }
 
 // Up to four numbers in a list.
 bool Numbers(const json& j, size_t minN, size_t maxN, float out[4], size_t& n) {
-  if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-  n = j.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!IsNumber(j[i])) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
+  return GetFloats(j, minN, maxN, out, n);
 }
 
 bool ParseEase(const json& j, AnimEase& out) {
@@ -134,10 +122,12 @@ bool FieldValue(const json& j, const TypeDesc& type, Value& out, std::string& er
       if (j.is_boolean()) return out = Value::boolean(j.get<bool>()), true;
       err = "expected true or false";
       return false;
-    case K::Int:
-      if (j.is_number_integer()) return out = Value::integer(j.get<int64_t>()), true;
-      err = "expected an integer";
+    case K::Int: {
+      int64_t i;
+      if (GetInt64(j, i)) return out = Value::integer(i), true;
+      err = j.is_number_integer() ? "the integer is out of range" : "expected an integer";
       return false;
+    }
     case K::Float:
       if (IsNumber(j)) return out = Value::number(j.get<double>(), true), true;
       err = "expected a number";
@@ -152,7 +142,7 @@ bool FieldValue(const json& j, const TypeDesc& type, Value& out, std::string& er
       err = "expected [x, y] or [x, y, z]";
       return false;
     case K::Color:
-      if ((j.is_string() && ParseHex(j.get<std::string>(), nums, n)) || Numbers(j, 3, 4, nums, n))
+      if (ParseHex(j, nums, n) || Numbers(j, 3, 4, nums, n))
         return out = Value::color({nums[0], nums[1], nums[2], n > 3 ? nums[3] : 1}), true;
       err = "expected a colour: \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
       return false;
@@ -182,17 +172,12 @@ std::string ArgList(const std::vector<Value>& args) {
 
 class AnimParser {
  public:
-  AnimParser(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  AnimParser(const std::string& file, std::vector<std::string>& errors) : report_(file, errors) {}
 
-  size_t problems() const { return problems_; }
+  size_t problems() const { return report_.count(); }
 
   bool document(const std::string& text, json& doc) {
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      error("", "syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
-      return false;
-    }
+    if (!report_.parse(text, doc)) return false;
     if (!doc.is_object()) {
       error("", "an animation file holds one JSON object");
       return false;
@@ -303,8 +288,7 @@ class AnimParser {
   }
 
   void error(const std::string& place, const std::string& what) {
-    errors_.push_back(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
-    ++problems_;
+    report_.error(place, what);
   }
 
  private:
@@ -351,7 +335,7 @@ class AnimParser {
   }
 
   bool track(const json& j, const std::string& place, AnimTrack& t) {
-    size_t before = problems_;
+    size_t before = problems();
     if (!j.is_object()) {
       error(place, "a track is an object with \"property\" and \"keys\"");
       return false;
@@ -412,7 +396,7 @@ class AnimParser {
       t.mask = mask;
       t.keys.push_back(key);
     }
-    return problems_ == before;
+    return problems() == before;
   }
 
   bool easing(const json& j, const std::string& place, const AnimTrack& t, AnimEase& out) {
@@ -490,7 +474,7 @@ class AnimParser {
       }
       case AnimProperty::Color:
         if (component >= 0) break;
-        if ((j.is_string() && ParseHex(j.get<std::string>(), nums, n)) || Numbers(j, 3, 4, nums, n)) {
+        if (ParseHex(j, nums, n) || Numbers(j, 3, 4, nums, n)) {
           for (size_t c = 0; c < n; ++c) key.v[c] = nums[c];
           mask = n == 4 ? 0xF : 0x7;
           return true;
@@ -522,7 +506,7 @@ class AnimParser {
   }
 
   bool event(const json& j, const std::string& place, AnimEvent& e) {
-    size_t before = problems_;
+    size_t before = problems();
     if (!j.is_object()) {
       error(place, "an event is an object with \"time\" and \"method\"");
       return false;
@@ -541,12 +525,14 @@ class AnimParser {
     e.method = j["method"].get<std::string>();
     if (j.contains("arg")) {
       const json& a = j["arg"];
-      if (a.is_number_integer()) e.args.push_back(Value::integer(a.get<int64_t>()));
+      int64_t i;
+      if (GetInt64(a, i)) e.args.push_back(Value::integer(i));
+      else if (a.is_number_integer()) error(Sub(place, "arg"), "the integer is out of range");
       else if (IsNumber(a)) e.args.push_back(Value::number(a.get<double>(), true));
       else if (a.is_string()) e.args.push_back(Value::text(a.get<std::string>()));
       else error(Sub(place, "arg"), "expected an integer, a number or a text");
     }
-    if (problems_ != before) return false;
+    if (problems() != before) return false;
     bool named = false, fits = false;
     for (auto& [n, ci] : Registry::get().classes())
       for (const MethodInfo& m : ci->methods)
@@ -556,12 +542,10 @@ class AnimParser {
         }
     if (!named) error(Sub(place, "method"), "no component class has a method \"" + e.method + "\"");
     else if (!fits) error(place, "no method \"" + e.method + "\" takes " + ArgList(e.args));
-    return problems_ == before;
+    return problems() == before;
   }
 
-  std::string file_;
-  std::vector<std::string>& errors_;
-  size_t problems_ = 0;
+  FileProblems report_;
 };
 
 std::string StemOf(const std::string& file) { return std::filesystem::path(file).stem().string(); }
@@ -608,15 +592,6 @@ std::unique_ptr<AnimController> ParseAnimController(const std::string& file, con
 // ----- checking the content folder -----------------------------------------------------------
 
 namespace {
-
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
 
 // The .json files of the folder and its subfolders: content is named by its path below the
 // folder ("play/Alien" is anim/play/Alien.json).
@@ -674,8 +649,9 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
     File f;
     f.name = NameBelow(animDir, path);
     f.rel = "anim/" + f.name + ".json";
-    if (!ReadFile(path, f.text)) {
-      problems.push_back(f.rel + ": cannot be read");
+    std::string err;
+    if (!ReadFile(path.string(), f.text, err)) {
+      problems.push_back(f.rel + ": " + err);
       continue;
     }
     AnimParser p(f.rel, problems);
@@ -708,10 +684,9 @@ std::vector<std::string> CheckAnimationContent(const std::string& contentDir) {
   for (const char* folder : {"scenes", "prefabs"}) {
     const fs::path dir = fs::path(contentDir) / folder;
     for (const fs::path& path : JsonFiles(dir)) {
-      std::string text;
-      if (!ReadFile(path, text)) continue;
-      json doc = json::parse(text, nullptr, false);
-      if (doc.is_discarded()) continue;  // the scene check reports it
+      std::string text, err;
+      json doc;
+      if (!ReadFile(path.string(), text, err) || !ParseJson(text, doc, err)) continue;  // the scene check reports it
       CheckControllerNames(doc, "", std::string(folder) + "/" + NameBelow(dir, path) + ".json", isController, problems);
     }
   }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
+#include "platform/core/text_file.h"
 
 namespace al {
 
@@ -83,15 +82,13 @@ std::vector<std::string> CheckSoundContent(const std::string& contentDir) {
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
     const std::string rel = "sounds/" + f.lexically_relative(dir).generic_string();
-    std::ifstream in(f, std::ios::binary);
-    if (!in) {
-      problems.push_back(rel + ": cannot be read");
+    std::string text, err;
+    if (!ReadFile(f.string(), text, err)) {
+      problems.push_back(rel + ": " + err);
       continue;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     synth::SoundDesc desc;
-    synth::ParseSound(text.str(), rel, desc, problems);
+    synth::ParseSound(text, rel, desc, problems);
   }
   return problems;
 }

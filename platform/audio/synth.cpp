@@ -1,12 +1,11 @@
 #include "platform/audio/synth.h"
-#include "platform/core/content_text.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace al::synth {
 
@@ -25,11 +24,10 @@ std::string Num(float v) {
 // Reads one description, collecting every problem with its place.
 class Reader {
  public:
-  Reader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  Reader(const std::string& file, std::vector<std::string>& errors) : report_(file, errors) {}
 
-  void error(const std::string& place, const std::string& what) {
-    errors_.push_back(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
-  }
+  void error(const std::string& place, const std::string& what) { report_.error(place, what); }
+  bool parse(const std::string& text, json& doc) { return report_.parse(text, doc); }
 
   void checkKeys(const json& obj, const std::string& place, std::initializer_list<const char*> known) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -47,29 +45,29 @@ class Reader {
   template <class T>
   void number(const json& obj, const std::string& place, const char* key, T& out, float lo, float hi) {
     if (!obj.contains(key)) return;
-    const json& v = obj[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+    double d;
+    if (!GetDouble(obj[key], d) || d < lo || d > hi) {
       error(join(place, key), "expected a number from " + Num(lo) + " to " + Num(hi));
       return;
     }
-    out = v.get<T>();
+    out = static_cast<T>(d);
   }
 
   void integer(const json& obj, const std::string& place, const char* key, int& out, int lo, int hi) {
     if (!obj.contains(key)) return;
-    const json& v = obj[key];
-    if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi) {
+    int v;
+    if (!GetInt(obj[key], v) || v < lo || v > hi) {
       error(join(place, key), "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
       return;
     }
-    out = v.get<int>();
+    out = v;
   }
 
   // A pitch: Hz or a note name, below half the sample rate.
   bool pitch(const json& v, const std::string& place, float& out) {
     float f = 0;
     if (v.is_number()) {
-      f = v.get<float>();
+      if (!GetFloat(v, f)) f = 0;  // beyond any frequency: refused below
     } else if (v.is_string()) {
       f = NoteFrequency(v.get<std::string>());
       if (f <= 0) {
@@ -205,7 +203,8 @@ class Reader {
     checkKeys(doc, "", {"rate", "channels", "volume", "length", "wrap", "parts"});
     if (doc.contains("rate")) {
       const json& r = doc["rate"];
-      if (r == 44100 || r == 48000) d.sampleRate = r.get<int>();
+      double rate = 0;
+      if (GetDouble(r, rate) && (rate == 44100 || rate == 48000)) d.sampleRate = static_cast<int>(rate);
       else error("rate", "expected 44100 or 48000");
     }
     nyquist_ = d.sampleRate / 2.0f;
@@ -230,8 +229,7 @@ class Reader {
   }
 
  private:
-  const std::string& file_;
-  std::vector<std::string>& errors_;
+  FileProblems report_;
   float nyquist_ = 22050;
 };
 
@@ -378,12 +376,7 @@ bool ParseSound(const std::string& text, const std::string& fileName, SoundDesc&
   size_t before = errors.size();
   Reader reader(fileName, errors);
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    reader.error("", "syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
-    return false;
-  }
+  if (!reader.parse(text, doc)) return false;
   SoundDesc d;
   reader.sound(doc, d);
   if (errors.size() == before && SoundLength(d) > kMaxSeconds)

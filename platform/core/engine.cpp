@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_builder.h"
+#include "platform/core/value.h"
 
 namespace al {
 
@@ -64,12 +65,20 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() { return g_current; }
 
-void Engine::trace(std::string_view event, std::string_view args) {
+void Engine::trace(std::string_view event, std::string_view text, std::string_view formatted) {
   if (!trace_) return;
-  std::fprintf(trace_, "%" PRId64 " %.3f %.*s", frame_ < 0 ? 0 : frame_, time_, static_cast<int>(event.size()),
-               event.data());
-  if (!args.empty()) std::fprintf(trace_, " %.*s", static_cast<int>(args.size()), args.data());
-  std::fputc('\n', trace_);
+  // Every line is written here, and every text on it escaped, so that whatever an event
+  // carries (a link, a name, a printed value) it stays one line of the trace.
+  static thread_local std::string line;
+  char head[64];
+  int n = std::snprintf(head, sizeof head, "%" PRId64 " %.3f ", frame_ < 0 ? 0 : frame_, time_);
+  line.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+  AppendEscaped(line, event, EscapeMode::Text);
+  if (!text.empty() || !formatted.empty()) line += ' ';
+  AppendEscaped(line, text, EscapeMode::Text);
+  AppendEscaped(line, formatted, EscapeMode::LineOnly);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), trace_);
 }
 
 void Engine::setTargetFrameRate(int fps) {
@@ -97,6 +106,9 @@ void Engine::notifyDisabled(Component* c) {
 }
 
 void Engine::notifyDestroyed(Component* c) {
+  // Once: a hook may unload the scene mid-removal, and that removal reaches this component again.
+  if (c->destroyNotified_) return;
+  c->destroyNotified_ = true;
   notifyDisabled(c);
   if (c->awoken_) c->OnDestroy();
 }
@@ -215,6 +227,10 @@ GameObject* Engine::createObject(const std::string& name, Scene* scene) {
     scenes_.push_back(std::make_unique<Scene>("Untitled"));
     scene = activeScene_ = scenes_.back().get();
   }
+  if (scene->unloading_) {
+    Debug::LogError("SCENE: cannot create \"" + name + "\" in scene \"" + scene->name_ + "\", which is being unloaded");
+    return nullptr;
+  }
   auto* obj = new GameObject(name);
   registerObject(obj);
   obj->scene_ = scene;
@@ -224,7 +240,8 @@ GameObject* Engine::createObject(const std::string& name, Scene* scene) {
 }
 
 void Engine::componentAdded(Component* c) {
-  if (!c->owner_->activeInHierarchy_) return;
+  // Nothing wakes once its destruction has begun: its hooks may have run already.
+  if (!c->owner_->activeInHierarchy_ || c->owner_->dying_ || c->destroyNotified_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -287,7 +304,24 @@ void Engine::runActivation(GameObject* root) {
 }
 
 GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
-  AL_ASSERT(original && original->alive(), "Instantiate needs a live original");
+  // Refusals: a template removed earlier (during a scene unload a hook's pointer to it goes
+  // stale), and a place that is being removed, which the copy would either leave with
+  // none of its destruction hooks run or outlive (an unloaded scene).
+  if (!original || !original->alive()) {
+    Debug::LogError(original ? "SCENE: cannot copy \"" + original->path() + "\": it has been destroyed"
+                             : std::string("SCENE: cannot copy: no original given"));
+    return nullptr;
+  }
+  if (const char* why = parent ? parent->closedReason() : nullptr) {
+    Debug::LogError("SCENE: cannot copy \"" + original->path() + "\" under \"" + parent->path() + "\", which " +
+                    why);
+    return nullptr;
+  }
+  if (!parent && activeScene_ && activeScene_->unloading_) {
+    Debug::LogError("SCENE: cannot copy \"" + original->path() + "\" into scene \"" + activeScene_->name_ +
+                    "\", which is being unloaded");
+    return nullptr;
+  }
   std::unordered_map<uint32_t, Handle> remap;  // original handle index -> copy handle
   std::vector<Component*> copies;
 
@@ -370,10 +404,23 @@ void Engine::destroy(Component* c) {
   destroyComponentQueue_.push_back(c);
 }
 
+namespace {
+// The object and its descendants, depth first in child order; `stack` is scratch.
+void CollectSubtree(GameObject* obj, std::vector<GameObject*>& out, std::vector<GameObject*>& stack) {
+  stack.assign(1, obj);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    out.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
+}
+}  // namespace
+
 void Engine::removeNow(GameObject* obj, bool traced) {
   if (!obj->alive()) return;
-  // The outermost removal walks with the kept scratch lists; one nested inside its hooks
-  // with lists of its own.
+  // The outermost removal walks with the kept scratch lists, so that removals cost no
+  // allocation once warm; one nested inside its hooks (a scene unload) with lists of its own.
   std::vector<GameObject*> ownAll, ownStack;
   const bool outer = !subtreeInUse_;
   std::vector<GameObject*>& all = outer ? subtree_ : ownAll;
@@ -389,15 +436,14 @@ void Engine::removeNow(GameObject* obj, bool traced) {
   } release{*this, outer};
   subtreeInUse_ = true;
   all.clear();
-  stack.assign(1, obj);
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    all.push_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-  }
+  CollectSubtree(obj, all, stack);
+  // From here the subtree's place is fixed (SetParent and Instantiate refuse to move
+  // objects out of it or into it) and nothing in it wakes again.
+  for (GameObject* o : all) o->dying_ = true;
   if (traced && tracing()) trace("destroy", obj->path() + " id=" + std::to_string(obj->instanceId()));
-  // Destruction hooks first, while every object of the subtree can still be reached.
+  // Destruction hooks first, while every object of the subtree can still be reached. A hook
+  // may remove the subtree itself (a scene unload): that removal runs the hooks not yet run,
+  // and the objects stay in memory until collect().
   for (GameObject* o : all)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -412,6 +458,9 @@ void Engine::removeNow(GameObject* obj, bool traced) {
     auto& l = obj->scene_->roots_;
     l.erase(std::remove(l.begin(), l.end(), obj), l.end());
   }
+  // The objects are collected after the hooks: what the subtree holds now is what goes.
+  all.clear();
+  CollectSubtree(obj, all, stack);
   for (GameObject* o : all) {
     for (auto& c : o->components_)
       if (c->alive()) {
@@ -428,6 +477,10 @@ void Engine::removeNow(GameObject* obj, bool traced) {
 
 void Engine::dontDestroyOnLoad(GameObject* obj) {
   if (!obj || !obj->alive()) return;
+  if (obj->dying_) {
+    Debug::LogError("SCENE: cannot keep \"" + obj->path() + "\" across loads: it is being destroyed");
+    return;
+  }
   GameObject* root = obj->root();
   Scene* dd = ensureDontDestroyScene();
   if (root->scene_ == dd) return;
@@ -555,6 +608,10 @@ bool Engine::buildScene(const std::string& name, LoadSceneMode mode, const char*
 }
 
 void Engine::unloadSceneNow(Scene* scene) {
+  // A destruction hook of its own objects may unload it again (or load another scene in its
+  // place): the unload in progress finishes the work.
+  if (scene->unloading_ || !scene->loaded_) return;
+  scene->unloading_ = true;
   if (tracing()) trace("scene.unload", scene->name_);
   std::vector<GameObject*> roots = scene->roots_;
   for (GameObject* r : roots)
@@ -621,6 +678,8 @@ void Engine::applicationPause(bool paused) {
   std::vector<Component*> list = components_;
   for (Component* c : list)
     if (c->alive() && c->owner_->activeInHierarchy_) c->OnApplicationPause(paused);
+  // Every backend (runner, window, browser) comes through here, so each traces it alike.
+  if (tracing()) trace(paused ? "app.pause" : "app.resume");
 }
 
 void Engine::applicationQuit() {

@@ -59,7 +59,10 @@ class Engine {
   // ----- trace ---------------------------------------------------------------------------
   void setTrace(std::FILE* out) { trace_ = out; }
   bool tracing() const { return trace_ != nullptr; }
-  void trace(std::string_view event, std::string_view args = {});
+  // Writes one line of the event trace: the frame, its time, the event, then `text` followed
+  // by `formatted`. `text` is escaped as EscapeText does; `formatted` is a value already in
+  // the runner's notation (Value::format), whose escapes are kept. Neither can break the line.
+  void trace(std::string_view event, std::string_view text = {}, std::string_view formatted = {});
 
   // ----- clock ---------------------------------------------------------------------------
   double time() const { return time_; }
@@ -96,15 +99,19 @@ class Engine {
   }
 
   // ----- objects ---------------------------------------------------------------------------
-  // A new, active, empty object at the root of `scene` (the active scene when null).
+  // A new, active, empty object at the root of `scene` (the active scene when null); nullptr,
+  // with a message, while that scene is being unloaded.
   GameObject* createObject(const std::string& name, Scene* scene = nullptr);
   // A copy of `original` and its descendants under `parent` (a root of the active scene when
   // null). The copy keeps the original's local values; references inside the copied
-  // subtree are redirected to the copy.
+  // subtree are redirected to the copy. Refused (nullptr, with a message) for a removed
+  // original, and under a parent being destroyed or into a scene being unloaded.
   GameObject* instantiate(GameObject* original, GameObject* parent);
   // Removal at the end of the frame.
   void destroy(GameObject* obj);
   void destroy(Component* comp);
+  // Moves the object's root to the scene that survives single loads; refused for an object
+  // being destroyed.
   void dontDestroyOnLoad(GameObject* obj);
 
   Component* findObjectOfType(const ClassInfo* cls) const;
@@ -143,6 +150,7 @@ class Engine {
   const std::string& failure() const { return failure_; }
 
   // ----- application events -------------------------------------------------------------------
+  // Runs the pause hooks (paused) or the resume hooks, then traces app.pause / app.resume.
   void applicationPause(bool paused);
   void applicationQuit();
   bool quitRequested() const { return quitRequested_; }
@@ -167,7 +175,9 @@ class Engine {
   void componentAdded(Component* c);
   void setComponentEnabled(Component* c, bool enabled);
   void activeChanged(GameObject* obj);
-  // Removes the object and its descendants now (scene unloads, end-of-frame destruction).
+  // Removes the object and its descendants now (scene unloads, end-of-frame destruction):
+  // their disabling and destruction hooks run, each once, then what the subtree holds is
+  // removed. Meanwhile nothing moves out of or into the subtree.
   void removeNow(GameObject* obj, bool traced);
   // Releases everything removed since the last call; references to it already read empty.
   void collect();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 namespace al {
 
 struct Vec2 {
@@ -41,7 +43,7 @@ struct Mat2D {
 
   static Mat2D trs(Vec2 t, float degrees, Vec2 s) {
     float r = degrees * 3.14159265358979f / 180.0f;
-    float cs = std::cos(r), sn = std::sin(r);
+    float cs = math::cos(r), sn = math::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Mat2D operator*(const Mat2D& o) const {
@@ -59,7 +61,7 @@ struct Mat2D {
     m.ty = -(m.b * tx + m.d * ty);
     return m;
   }
-  float rotationDegrees() const { return std::atan2(b, a) * 180.0f / 3.14159265358979f; }
+  float rotationDegrees() const { return math::atan2(b, a) * 180.0f / 3.14159265358979f; }
   Vec2 scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 

@@ -16,4 +16,13 @@ char* WriteShortest(char* first, char* last, float v);
 // a value out of the double's range is reported as false too.
 bool ParseShortest(std::string_view text, double& out);
 
+// The conversions of our own behind the functions above, for standard libraries without
+// floating-point std::to_chars/from_chars. They give exactly the standard's text and values;
+// native builds use the standard ones and test these against them.
+namespace own_number_text {
+char* WriteShortest(char* first, char* last, double v);
+char* WriteShortest(char* first, char* last, float v);
+bool ParseShortest(std::string_view text, double& out);
+}  // namespace own_number_text
+
 }  // namespace al

@@ -4,6 +4,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace al {
@@ -125,8 +126,36 @@ int GameObject::siblingIndex() const {
   return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
 
+const char* GameObject::lockedReason() const {
+  if (!alive()) return "has been destroyed";
+  if (dying_) return "is being destroyed";
+  return nullptr;
+}
+
+const char* GameObject::closedReason() const {
+  if (const char* why = lockedReason()) return why;
+  if (scene_ && scene_->unloading_) return "is in a scene being unloaded";
+  return nullptr;
+}
+
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  // A subtree whose removal has begun keeps the objects it had (one that left would live on
+  // after its destruction hooks, one that joined would go without its own), and nothing
+  // joins a scene being unloaded.
+  if (const char* why = lockedReason()) {
+    Debug::LogError("SCENE: cannot move \"" + path() + "\": it " + why);
+    return;
+  }
+  if (const char* why = parent ? parent->closedReason() : nullptr) {
+    Debug::LogError("SCENE: cannot move \"" + path() + "\" under \"" + parent->path() + "\", which " + why);
+    return;
+  }
+  if (!parent && scene_->unloading_) {
+    Debug::LogError("SCENE: cannot move \"" + path() + "\" to the root of scene \"" + scene_->name() +
+                    "\", which is being unloaded");
+    return;
+  }
   for (GameObject* p = parent; p; p = p->parent_)
     AL_ASSERT(p != this, "SetParent must not make an object its own ancestor");
   Vec3 worldPos = transform_.position();
@@ -186,6 +215,10 @@ void GameObject::GetComponentsInChildren(const ClassInfo* cls, bool includeInact
 
 Component* GameObject::AddComponent(const ClassInfo* cls) {
   AL_ASSERT(cls && cls->instantiable(), "AddComponent needs an instantiable registered class");
+  if (!alive()) {
+    Debug::LogError("SCENE: cannot add a " + cls->name() + " to \"" + path() + "\": it has been destroyed");
+    return nullptr;
+  }
   std::unique_ptr<Component> c = cls->factory();
   Component* raw = c.get();
   raw->owner_ = this;

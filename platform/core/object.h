@@ -132,7 +132,8 @@ class GameObject : public Object {
   GameObject* Find(std::string_view path) const;
   GameObject* FindChild(std::string_view name) const;
   // Re-parents the object (nullptr: a root of its scene). With worldPositionStays the
-  // world placement is kept, otherwise the local values are.
+  // world placement is kept, otherwise the local values are. Refused, with a message, for
+  // an object being destroyed, and for a place that is being destroyed or unloaded.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   GameObject* root();
   Scene* scene() const { return scene_; }
@@ -163,7 +164,9 @@ class GameObject : public Object {
     for (Component* c : all) out.push_back(static_cast<T*>(c));
     return out;
   }
-  // Creates the component; its creation hook runs at once when the object is active.
+  // Creates the component; its creation hook runs at once when the object is active. On an
+  // object being destroyed it gets no hooks and goes with the object; on a removed object it
+  // is refused (nullptr, with a message).
   Component* AddComponent(const ClassInfo* cls);
   template <class T>
   T* AddComponent() {
@@ -174,6 +177,10 @@ class GameObject : public Object {
   friend class Engine;
   friend class SceneBuilder;
   void updateActiveInHierarchy(bool parentActive, bool runHooks);
+  // Why the object cannot be moved now ("is being destroyed", ...); nullptr when it can.
+  const char* lockedReason() const;
+  // Why nothing may be moved or created under the object now; nullptr when it can be.
+  const char* closedReason() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -181,6 +188,9 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool pendingDestroy_ = false;
+  // Its subtree's removal has begun: its place in the hierarchy is fixed from then on and
+  // its components wake no more.
+  bool dying_ = false;
   Transform transform_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
@@ -238,6 +248,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool enabledNotified_ = false;  // OnEnable has run and OnDisable not since
+  bool destroyNotified_ = false;  // its destruction hooks have begun: they run once
   uint64_t serial_ = 0;           // creation order
 };
 

@@ -1,16 +1,17 @@
 #include "platform/core/prefs.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <unistd.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/prefs_format.h"
+#include "platform/core/text_file.h"
+#include "platform/core/utf8.h"
 
 namespace al {
 
@@ -19,15 +20,35 @@ std::string g_path;
 bool g_loaded = false;
 bool g_reported = false;
 
+// Problems of the file that was read are told once per load.
 void Report(const std::string& msg) {
   if (g_reported) return;
   g_reported = true;
   std::fprintf(stderr, "PREFS: %s\n", msg.c_str());
 }
+
+// Under a file-size limit the kernel kills a program whose write goes past it, unless the
+// program ignores SIGXFSZ: then write() fails with EFBIG, and a save that runs into the limit
+// fails like one on a full disk (the old file kept, the temporary one removed). A handler the
+// program has set up itself is left alone.
+void IgnoreFileSizeSignal() {
+  static const bool done = [] {
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL)
+      std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+void SaveOrTell() {
+  std::string err;
+  if (!PlayerPrefs::Save(&err)) std::fprintf(stderr, "PREFS: %s\n", err.c_str());
+}
 }  // namespace
 
-std::map<std::string, PlayerPrefs::Entry>& PlayerPrefs::values() {
-  static std::map<std::string, Entry> v;
+PrefValues& PlayerPrefs::values() {
+  static PrefValues v;
   return v;
 }
 
@@ -47,32 +68,34 @@ void PlayerPrefs::ensureLoaded() {
   if (g_loaded) return;
   g_loaded = true;
   if (g_path.empty()) return;
-  std::ifstream in(g_path, std::ios::binary);
-  if (!in) return;  // no file yet: nothing stored
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::string text, err;
+  switch (ReadWholeFile(g_path, text, err)) {
+    case ReadFileResult::Missing:
+      return;  // a first run: nothing stored yet
+    case ReadFileResult::Failed:
+      Report(err + "; starting with no stored preferences");
+      return;
+    case ReadFileResult::Ok:
+      break;
+  }
+  std::vector<std::string> skipped;
+  if (!ParsePrefs(text, values(), skipped, err)) {
     Report("\"" + g_path + "\" is corrupt; starting with no stored preferences");
     return;
   }
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const auto& v = it.value();
-    if (v.is_number_integer()) values()[it.key()] = v.get<int>();
-    else if (v.is_number()) values()[it.key()] = v.get<float>();
-    else if (v.is_string()) values()[it.key()] = v.get<std::string>();
-    else Report("\"" + g_path + "\": ignoring \"" + it.key() + "\", which is not an int, float or text");
-  }
+  for (const std::string& key : skipped)
+    Report("\"" + g_path + "\": ignoring \"" + utf8::Printable(key) +
+           "\", which is not an int, float or text in their ranges");
 }
 
 bool PlayerPrefs::Save(std::string* error) {
   if (g_path.empty()) return true;
-  nlohmann::json doc = nlohmann::json::object();
-  for (auto& entry : values()) {
-    const std::string& key = entry.first;
-    std::visit([&](auto& x) { doc[key] = x; }, entry.second);
+  std::string text, why;
+  if (!FormatPrefs(values(), text, why)) {
+    if (error) *error = "cannot save " + g_path + ": " + why;
+    return false;
   }
-  std::string text = doc.dump(2) + "\n";
+  IgnoreFileSizeSignal();
   std::filesystem::path target(g_path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
@@ -89,13 +112,17 @@ bool PlayerPrefs::Save(std::string* error) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      int err = errno;
       ::close(fd);
+      errno = err;
       return fail("cannot write " + tmp);
     }
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) {
+    int err = errno;
     ::close(fd);
+    errno = err;
     return fail("cannot flush " + tmp);
   }
   if (::close(fd) != 0) return fail("cannot close " + tmp);
@@ -103,27 +130,22 @@ bool PlayerPrefs::Save(std::string* error) {
   return true;
 }
 
-void PlayerPrefs::written(const std::string& key) {
+bool PlayerPrefs::set(const std::string& key, PrefValue value) {
+  ensureLoaded();
+  if (std::string why = PrefProblem(key, value); !why.empty()) {
+    std::fprintf(stderr, "PREFS: not storing \"%s\": %s; it keeps the value stored before\n",
+                 utf8::Printable(key).c_str(), why.c_str());
+    return false;
+  }
+  values()[key] = std::move(value);
   if (Engine* e = Engine::currentOrNull(); e && e->tracing()) e->trace("pref.set", key);
-  std::string err;
-  if (!Save(&err)) std::fprintf(stderr, "PREFS: %s\n", err.c_str());
+  SaveOrTell();
+  return true;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-  ensureLoaded();
-  values()[key] = value;
-  written(key);
-}
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  ensureLoaded();
-  values()[key] = value;
-  written(key);
-}
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  ensureLoaded();
-  values()[key] = value;
-  written(key);
-}
+bool PlayerPrefs::SetInt(const std::string& key, int value) { return set(key, value); }
+bool PlayerPrefs::SetFloat(const std::string& key, float value) { return set(key, value); }
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) { return set(key, value); }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   ensureLoaded();
@@ -152,12 +174,12 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 void PlayerPrefs::DeleteKey(const std::string& key) {
   ensureLoaded();
-  if (values().erase(key)) Save();
+  if (values().erase(key)) SaveOrTell();
 }
 void PlayerPrefs::DeleteAll() {
   ensureLoaded();
   values().clear();
-  Save();
+  SaveOrTell();
 }
 
 }  // namespace al

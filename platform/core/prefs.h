@@ -1,10 +1,14 @@
 #pragma once
 // Stored key-value preferences (int, float, text). Every write is saved at once to the
-// preferences file through a temporary file and a rename, so a crash or a full disk never
-// leaves a half-written file. A corrupt file is reported once and read as empty.
-#include <map>
+// preferences file through a temporary file and a rename, so a crash, a full disk or a
+// file-size limit never leaves a half-written file (nor the temporary one). A file that cannot
+// be read or is corrupt is reported once and read as empty; a missing one is a first run.
+// Every value stored reads back as it was, after a reload too: a value the file cannot hold
+// (a NaN or infinite float, a key or text that is not valid UTF-8) is refused with a message
+// and the key keeps what it held. Nothing here throws.
 #include <string>
-#include <variant>
+
+#include "platform/core/prefs_format.h"
 
 namespace al {
 
@@ -14,9 +18,10 @@ class PlayerPrefs {
   static void SetPath(const std::string& path);
   static const std::string& Path();
 
-  static void SetInt(const std::string& key, int value);
-  static void SetFloat(const std::string& key, float value);
-  static void SetString(const std::string& key, const std::string& value);
+  // True when the value is stored (saving it may still fail: that is told on stderr).
+  static bool SetInt(const std::string& key, int value);
+  static bool SetFloat(const std::string& key, float value);
+  static bool SetString(const std::string& key, const std::string& value);
   static int GetInt(const std::string& key, int defaultValue = 0);
   static float GetFloat(const std::string& key, float defaultValue = 0);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
@@ -29,10 +34,9 @@ class PlayerPrefs {
   static void Reset();
 
  private:
-  using Entry = std::variant<int, float, std::string>;
-  static std::map<std::string, Entry>& values();
+  static PrefValues& values();
   static void ensureLoaded();
-  static void written(const std::string& key);
+  static bool set(const std::string& key, PrefValue value);
 };
 
 }  // namespace al

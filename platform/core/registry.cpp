@@ -65,6 +65,11 @@ bool ConvertNumber(const Value& v, double& out) {
   return false;
 }
 
+bool OutOfRange(int64_t i, std::string& err) {
+  err = "the integer " + std::to_string(i) + " is out of range";
+  return false;
+}
+
 bool RefFromValue(const Value& v, const ClassInfo* cls, Handle& out, std::string& err) {
   if (v.kind() == Value::Kind::None) {
     out = {};

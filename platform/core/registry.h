@@ -11,7 +11,9 @@
 //     r.method("RemoveScene", &TitleView::RemoveScene);
 //     r.sequence("DialTurn", &TitleView::DialTurn);
 //   }
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +133,17 @@ bool ArgumentsFit(const MethodInfo& m, const std::vector<Value>& args, int* scor
 
 namespace detail {
 bool ConvertNumber(const Value& v, double& out);
+
+// Whether an integer value fits the integer type it is stored into.
+template <class T>
+bool FitsInteger(int64_t i) {
+  if constexpr (std::is_signed_v<T>)
+    return i >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+           i <= static_cast<int64_t>(std::numeric_limits<T>::max());
+  else
+    return i >= 0 && static_cast<uint64_t>(i) <= std::numeric_limits<T>::max();
+}
+bool OutOfRange(int64_t i, std::string& err);
 }
 
 template <>
@@ -150,7 +163,10 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static TypeDesc desc() { return {TypeDesc::Kind::Int}; }
   static Value to(T i) { return Value::integer(static_cast<int64_t>(i)); }
   static bool from(const Value& v, T& out, std::string& err) {
-    if (v.kind() == Value::Kind::Int || v.kind() == Value::Kind::Enum) return out = static_cast<T>(v.asInt()), true;
+    if (v.kind() == Value::Kind::Int || v.kind() == Value::Kind::Enum) {
+      if (!detail::FitsInteger<T>(v.asInt())) return detail::OutOfRange(v.asInt(), err);
+      return out = static_cast<T>(v.asInt()), true;
+    }
     if (v.kind() == Value::Kind::Bool) return out = v.asBool() ? 1 : 0, true;
     err = "expected an integer, found " + v.kindName();
     return false;
@@ -165,6 +181,11 @@ struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     double d;
     if (!detail::ConvertNumber(v, d)) {
       err = "expected a number, found " + v.kindName();
+      return false;
+    }
+    // Beyond the type's range the conversion is undefined; infinities and NaN convert.
+    if (std::isfinite(d) && (d > std::numeric_limits<T>::max() || d < -std::numeric_limits<T>::max())) {
+      err = "the number " + FormatNumber(d, false) + " is out of range";
       return false;
     }
     out = static_cast<T>(d);
@@ -235,7 +256,10 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static Value to(E e) { return Value::enumeration(&EnumTraits<E>::info(), static_cast<int64_t>(e)); }
   static bool from(const Value& v, E& out, std::string& err) {
     const EnumInfo& info = EnumTraits<E>::info();
-    if (v.kind() == Value::Kind::Enum || v.kind() == Value::Kind::Int) return out = static_cast<E>(v.asInt()), true;
+    if (v.kind() == Value::Kind::Enum || v.kind() == Value::Kind::Int) {
+      if (!detail::FitsInteger<std::underlying_type_t<E>>(v.asInt())) return detail::OutOfRange(v.asInt(), err);
+      return out = static_cast<E>(v.asInt()), true;
+    }
     if (v.kind() == Value::Kind::String) {
       int64_t n;
       if (info.lookup(v.asText(), n)) return out = static_cast<E>(n), true;

@@ -24,6 +24,7 @@ class Scene {
   std::string name_;
   std::vector<GameObject*> roots_;
   bool loaded_ = true;
+  bool unloading_ = false;  // its objects are being removed: nothing new may join it
 };
 
 // An asynchronous scene load. Its data is ready at progress 0.9; it then waits there until

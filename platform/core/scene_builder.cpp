@@ -1,5 +1,5 @@
 #include "platform/core/scene_builder.h"
-#include "platform/core/content_text.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,20 +24,10 @@ SceneBuilder::SceneBuilder(Engine& engine, std::string fileName) : engine_(engin
 SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::error(const std::string& place, const std::string& what) {
-  errors_->push_back(fileName_ + ": " + (place.empty() ? "" : place + ": ") + what);
+  errors_->push_back(Problem(fileName_, place, what));
 }
 
 namespace {
-
-bool JsonNumbers(const json& j, size_t minN, size_t maxN, float* out, size_t& n) {
-  if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-  n = j.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
-}
 
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "prefab", "comment"};
@@ -71,46 +61,49 @@ bool SceneBuilder::toValue(const json& j, const TypeDesc& type, GameObject* self
   using K = TypeDesc::Kind;
   float nums[4];
   size_t n = 0;
+  bool b;
+  int64_t i;
+  double d;
+  std::string s;
   switch (type.kind) {
     case K::Bool:
-      if (j.is_boolean()) return out = Value::boolean(j.get<bool>()), true;
+      if (GetBool(j, b)) return out = Value::boolean(b), true;
       err = "expected true or false";
       return false;
     case K::Int:
-      if (j.is_number_integer()) return out = Value::integer(j.get<int64_t>()), true;
-      err = "expected an integer";
+      if (GetInt64(j, i)) return out = Value::integer(i), true;
+      err = j.is_number_integer() ? "the integer is out of range" : "expected an integer";
       return false;
     case K::Float:
-      if (j.is_number()) return out = Value::number(j.get<double>(), true), true;
+      if (GetDouble(j, d)) return out = Value::number(d, true), true;
       err = "expected a number";
       return false;
     case K::String:
-      if (j.is_string()) return out = Value::text(j.get<std::string>()), true;
+      if (GetText(j, s)) return out = Value::text(std::move(s)), true;
       err = "expected a text";
       return false;
     case K::Vec2:
-      if (JsonNumbers(j, 2, 2, nums, n)) return out = Value::vec2({nums[0], nums[1]}), true;
+      if (GetFloats(j, 2, 2, nums, n)) return out = Value::vec2({nums[0], nums[1]}), true;
       err = "expected [x, y]";
       return false;
     case K::Vec3:
-      if (JsonNumbers(j, 2, 3, nums, n)) return out = Value::vec3({nums[0], nums[1], n > 2 ? nums[2] : 0}), true;
+      if (GetFloats(j, 2, 3, nums, n)) return out = Value::vec3({nums[0], nums[1], n > 2 ? nums[2] : 0}), true;
       err = "expected [x, y, z]";
       return false;
     case K::Color: {
       Color c;
-      if (j.is_string() && ParseHexColor(j.get<std::string>(), c)) return out = Value::color(c), true;
-      if (JsonNumbers(j, 3, 4, nums, n)) return out = Value::color({nums[0], nums[1], nums[2], n > 3 ? nums[3] : 1}), true;
+      if (GetText(j, s) && ParseHexColor(s, c)) return out = Value::color(c), true;
+      if (GetFloats(j, 3, 4, nums, n)) return out = Value::color({nums[0], nums[1], nums[2], n > 3 ? nums[3] : 1}), true;
       err = "expected a colour: \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
       return false;
     }
     case K::Enum: {
-      if (j.is_string()) {
-        int64_t v;
-        if (type.enumInfo->lookup(j.get<std::string>(), v)) return out = Value::enumeration(type.enumInfo, v), true;
-        err = "\"" + j.get<std::string>() + "\" is not a value of " + type.enumInfo->name;
+      if (GetText(j, s)) {
+        if (type.enumInfo->lookup(s, i)) return out = Value::enumeration(type.enumInfo, i), true;
+        err = "\"" + s + "\" is not a value of " + type.enumInfo->name;
         return false;
       }
-      if (j.is_number_integer()) return out = Value::enumeration(type.enumInfo, j.get<int64_t>()), true;
+      if (GetInt64(j, i)) return out = Value::enumeration(type.enumInfo, i), true;
       err = "expected a value of " + type.enumInfo->name;
       return false;
     }
@@ -187,10 +180,14 @@ bool SceneBuilder::toValue(const json& j, const TypeDesc& type, GameObject* self
     }
     case K::Any: {
       if (j.is_null()) return out = Value(), true;
-      if (j.is_boolean()) return out = Value::boolean(j.get<bool>()), true;
-      if (j.is_number_integer()) return out = Value::integer(j.get<int64_t>()), true;
-      if (j.is_number()) return out = Value::number(j.get<double>(), true), true;
-      if (j.is_string()) return out = Value::text(j.get<std::string>()), true;
+      if (GetBool(j, b)) return out = Value::boolean(b), true;
+      if (GetInt64(j, i)) return out = Value::integer(i), true;
+      if (j.is_number_integer()) {
+        err = "the integer is out of range";
+        return false;
+      }
+      if (GetDouble(j, d)) return out = Value::number(d, true), true;
+      if (GetText(j, s)) return out = Value::text(std::move(s)), true;
       if (j.is_object() && j.contains("ref")) {
         TypeDesc t{j.contains("component") ? K::ComponentRef : K::ObjectRef};
         return toValue(j, t, self, out, err);
@@ -234,10 +231,8 @@ GameObject* SceneBuilder::buildObject(const json& def0, GameObject* parent, cons
       return nullptr;
     }
     json merged;
-    try {
-      merged = json::parse(text);
-    } catch (const json::parse_error& e) {
-      error(place0, "prefab " + rel + ": syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
+    if (!ParseJson(text, merged, err)) {
+      error(place0, "prefab " + rel + ": " + err);
       return nullptr;
     }
     if (!merged.is_object()) {
@@ -279,8 +274,9 @@ GameObject* SceneBuilder::buildObject(const json& def0, GameObject* parent, cons
     else error(place, "\"tag\" must be a text");
   }
   if (def->contains("layer")) {
-    if ((*def)["layer"].is_number_integer()) obj->setLayer((*def)["layer"].get<int>());
-    else error(place, "\"layer\" must be an integer");
+    int layer;
+    if (GetInt((*def)["layer"], layer)) obj->setLayer(layer);
+    else error(place, (*def)["layer"].is_number_integer() ? "\"layer\" is out of range" : "\"layer\" must be an integer");
   }
   if (def->contains("active")) {
     if ((*def)["active"].is_boolean()) obj->activeSelf_ = (*def)["active"].get<bool>();
@@ -294,7 +290,7 @@ GameObject* SceneBuilder::buildObject(const json& def0, GameObject* parent, cons
                 {"scale", &Transform::setLocalScale}};
   for (auto& x : xforms)
     if (def->contains(x.key)) {
-      if (JsonNumbers((*def)[x.key], 2, 3, nums, n))
+      if (GetFloats((*def)[x.key], 2, 3, nums, n))
         (obj->transform().*x.set)({nums[0], nums[1], n > 2 ? nums[2] : (std::string(x.key) == "scale" ? 1.0f : 0.0f)});
       else
         error(place, std::string("\"") + x.key + "\" must be [x, y] or [x, y, z]");
@@ -361,10 +357,9 @@ bool SceneBuilder::build(const std::string& text, Scene* scene, std::vector<std:
   errors_ = &errors;
   size_t before = errors.size();
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error("", "syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
+  std::string err;
+  if (!ParseJson(text, doc, err)) {
+    error("", err);
     return false;
   }
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

@@ -10,7 +10,7 @@
 // A sequence runs at once up to its first wait when it is started. Afterwards the scheduler
 // resumes every sequence whose wait is over once per frame, in the order in which the
 // sequences were started. A sequence whose owner has been removed is never resumed again.
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

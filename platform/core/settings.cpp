@@ -1,8 +1,7 @@
 #include "platform/core/settings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include "platform/core/json_read.h"
+#include "platform/core/text_file.h"
 
 namespace al {
 
@@ -28,26 +27,27 @@ std::map<std::string, std::string>& Settings::values() {
 void Settings::Reset() { values() = Defaults(); }
 
 bool Settings::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read settings file \"" + path + "\"";
+  std::string text, why;
+  if (!ReadFile(path, text, why)) {
+    error = "cannot read settings file: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (!ParseJson(text, doc, why)) {
+    error = "settings file \"" + path + "\": " + why;
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "settings file \"" + path + "\" is not a JSON object";
     return false;
   }
   std::map<std::string, std::string> loaded = values();
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "comment") continue;
-    if (!it.value().is_string()) {
+    if (!GetText(it.value(), loaded[it.key()])) {
       error = "settings file \"" + path + "\": \"" + it.key() + "\" must be a text";
       return false;
     }
-    loaded[it.key()] = it.value().get<std::string>();
   }
   values() = std::move(loaded);
   return true;

@@ -4,6 +4,7 @@
 // methods of components.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -67,6 +68,16 @@ class Value {
 };
 
 std::string FormatNumber(double d, bool singlePrecision);
-std::string QuoteText(const std::string& s);
+
+// Texts in the runner's notation, so that no text can break a line of the trace or pass for
+// an escape: `\` is written `\\`; control characters (U+0000-U+001F, U+007F-U+009F) and the
+// line and paragraph separators (U+2028, U+2029) as \n, \r, \t or \uXXXX; and each byte that
+// starts no valid UTF-8 sequence as \uFFFD. Quoted also writes `"` as `\"`; LineOnly leaves
+// `\` and `"` alone (for text already in the notation).
+enum class EscapeMode { Text, Quoted, LineOnly };
+void AppendEscaped(std::string& out, std::string_view text, EscapeMode mode);
+std::string EscapeText(std::string_view text);
+// The text in double quotes, escaped as above.
+std::string QuoteText(std::string_view text);
 
 }  // namespace al

@@ -1,20 +1,19 @@
 #include "platform/render/sprite.h"
-#include "platform/core/content_text.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/text_file.h"
 
 namespace al {
 
@@ -42,12 +41,8 @@ bool ValidName(const std::string& name) {
 }
 
 bool Numbers(const json& j, size_t n, float* out) {
-  if (!j.is_array() || j.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
-  return true;
+  size_t count;
+  return GetFloats(j, n, n, out, count);
 }
 
 // The sprites of one content folder, loaded on demand. A name maps to its sprite, or to
@@ -102,25 +97,17 @@ class SpriteStore {
 
  private:
   struct Context {
-    std::string file;
-    std::vector<std::string>* problems;
+    FileProblems report;
     std::map<std::string, Color> palette;
     int depth;
-    void error(const std::string& place, const std::string& what) const {
-      problems->push_back(file + ": " + (place.empty() ? "" : place + ": ") + what);
-    }
+    void error(const std::string& place, const std::string& what) const { report.error(place, what); }
   };
 
   void parse(const std::string& file, const std::string& text, Sprite& out, std::vector<std::string>& problems,
              int depth) {
-    Context cx{file, &problems, {}, depth};
+    Context cx{FileProblems(file, problems), {}, depth};
     json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      cx.error("", "syntax error at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
-      return;
-    }
+    if (!cx.report.parse(text, doc)) return;
     if (!doc.is_object()) {
       cx.error("", "a sprite file holds {\"size\": [w, h], \"shapes\": [...]}");
       return;
@@ -211,12 +198,12 @@ class SpriteStore {
   static bool number(const Context& cx, const json& s, const char* key, const std::string& place, float& out,
                      float minimum) {
     if (!s.contains(key)) return true;
-    const json& j = s[key];
-    if (!j.is_number() || j.get<float>() < minimum) {
+    float v;
+    if (!GetFloat(s[key], v) || v < minimum) {
       cx.error(place + "." + key, minimum == 0 ? "expected a number, 0 or more" : "expected a number");
       return false;
     }
-    out = j.get<float>();
+    out = v;
     return true;
   }
 
@@ -270,12 +257,10 @@ class SpriteStore {
     }
     float alpha = 1;
     if (s.contains("opacity")) {
-      const json& o = s["opacity"];
-      if (!o.is_number() || o.get<float>() < 0 || o.get<float>() > 1) {
+      if (!GetFloat(s["opacity"], alpha) || alpha < 0 || alpha > 1) {
         cx.error(place + ".opacity", "expected a number from 0 to 1");
+        alpha = 1;
         ok = false;
-      } else {
-        alpha = o.get<float>();
       }
     }
     alpha *= opacity;
@@ -293,7 +278,7 @@ class SpriteStore {
         else cx.error(place + ".pivot", "expected [x, y]"), ok = false;
       }
       if (s.contains("scale")) {
-        if (s["scale"].is_number()) scale = {s["scale"].get<float>(), s["scale"].get<float>()};
+        if (GetFloat(s["scale"], v[0])) scale = {v[0], v[0]};
         else if (Numbers(s["scale"], 2, v)) scale = {v[0], v[1]};
         else cx.error(place + ".scale", "expected a number or [sx, sy]"), ok = false;
       }
@@ -380,7 +365,7 @@ class SpriteStore {
       if (!s.contains("center") || !Numbers(s["center"], 2, c)) {
         cx.error(place + ".center", "expected [cx, cy]");
         ok = false;
-      } else if (!s.contains("radius") || !s["radius"].is_number() || (r = s["radius"].get<float>()) < 0) {
+      } else if (!s.contains("radius") || !GetFloat(s["radius"], r) || r < 0) {
         cx.error(place + ".radius", "expected a number, 0 or more");
         ok = false;
       } else {
@@ -413,11 +398,12 @@ class SpriteStore {
         sh.text = s["text"].get<std::string>();
       }
       sh.fontSize = sh.h * 0.8f;
-      if (s.contains("fontSize") && (!s["fontSize"].is_number() || !(s["fontSize"].get<float>() > 0))) {
+      float size = 0;
+      if (s.contains("fontSize") && (!GetFloat(s["fontSize"], size) || !(size > 0))) {
         cx.error(place + ".fontSize", "expected a number above 0");
         ok = false;
       } else if (s.contains("fontSize")) {
-        sh.fontSize = s["fontSize"].get<float>();
+        sh.fontSize = size;
       }
       if (s.contains("align")) {
         const json& a = s["align"];
@@ -508,15 +494,7 @@ std::vector<std::string> SpriteLibrary::CheckAll(const std::string& contentDir) 
   std::sort(names.begin(), names.end());
   SpriteStore store(
       [&](const std::string& rel, std::string& text, std::string& err) {
-        std::ifstream in(fs::path(contentDir) / rel, std::ios::binary);
-        if (!in) {
-          err = "no such file";
-          return false;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-        return true;
+        return ReadFile((fs::path(contentDir) / rel).string(), text, err);
       },
       [&](const std::string&, const std::vector<std::string>& found) {
         problems.insert(problems.end(), found.begin(), found.end());

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/number_text.h"
+#include "platform/render/text_metrics.h"
 
 namespace al {
 
@@ -189,25 +190,32 @@ void Command(std::string& out, const DrawList& list, const DrawCommand& c) {
     }
     case DrawCommand::Kind::Text: {
       if (c.text >= list.texts.size()) return;
-      // The box lies in a y-up space; the text is set upright about the anchor point.
+      // The box lies in a y-up space; the text is set upright about the anchor point. Each
+      // line is placed by its alphabetic baseline, which every SVG renderer honours (librsvg
+      // ignores dominant-baseline), so the file shows the same everywhere.
       Box(c, x, y, w, h);
       float ax = c.align == 0 ? x : c.align == 2 ? x + w : x + w / 2;
       Mat2D upright = c.transform * Mat2D{1, 0, 0, -1, ax, y + h / 2};
-      out += "<text x=\"0\" y=\"0\" font-size=\"";
-      Num(out, c.fontSize > 0 ? c.fontSize : h * 0.8f);
+      const float size = c.fontSize > 0 ? c.fontSize : h * 0.8f;
+      // In double, so that positions print as short as the sizes they come from.
+      const double baseline = size * kTextBaselineBelowCentreEm;
+      const std::string& text = list.texts[c.text];
+      const bool oneLine = text.find('\n') == std::string::npos;
+      out += "<text x=\"0\" y=\"";
+      Num(out, oneLine ? static_cast<float>(baseline) : 0.0f);
+      out += "\" font-size=\"";
+      Num(out, size);
       out += "\" font-family=\"'Noto Sans CJK JP', 'Noto Sans JP', sans-serif\" text-anchor=\"";
       out += c.align == 0 ? "start" : c.align == 2 ? "end" : "middle";
-      out += "\" dominant-baseline=\"central\" xml:space=\"preserve\"";
+      out += "\" xml:space=\"preserve\"";
       Style(out, c);
       Matrix(out, upright);
       out += '>';
-      const std::string& text = list.texts[c.text];
-      if (text.find('\n') == std::string::npos) {
+      if (oneLine) {
         Escaped(out, text);
       } else {
         // Several lines: one tspan each, the block centred on the anchor like the window's.
-        const float size = c.fontSize > 0 ? c.fontSize : h * 0.8f;
-        const float lineHeight = size * 1.2f;
+        const double lineHeight = size * 1.2;
         size_t lines = 1;
         for (char ch : text) lines += ch == '\n';
         size_t start = 0;
@@ -215,7 +223,7 @@ void Command(std::string& out, const DrawList& list, const DrawCommand& c) {
           size_t end = text.find('\n', start);
           if (end == std::string::npos) end = text.size();
           out += "<tspan x=\"0\" y=\"";
-          Num(out, (static_cast<float>(i) - static_cast<float>(lines - 1) / 2) * lineHeight);
+          Num(out, static_cast<float>((static_cast<double>(i) - static_cast<double>(lines - 1) / 2) * lineHeight + baseline));
           out += "\">";
           Escaped(out, text.substr(start, end - start));
           out += "</tspan>";

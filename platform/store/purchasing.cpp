@@ -43,7 +43,8 @@ void AmazonConfiguration::WriteSandboxJson(const std::vector<ProductEntry>& prod
     const std::string* amazonId = p.storeIds.For(kAmazonApps);
     doc[amazonId ? *amazonId : p.id] = {{"itemType", itemType}, {"title", p.id}, {"description", p.id}};
   }
-  sandboxJson_ = doc.dump();
+  // Texts that are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
+  sandboxJson_ = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 PurchasingModule& PurchasingModule::Instance() {

@@ -34,6 +34,7 @@ TestStore* TestStore::Instance() {
   if (TestStore* s = FindObjectOfType<TestStore>()) return s;
   Engine& engine = Engine::current();
   GameObject* obj = engine.createObject("TestStore");
+  if (!obj) return nullptr;  // refused: the active scene is being unloaded
   auto* s = obj->AddComponent<TestStore>();
   engine.dontDestroyOnLoad(obj);
   return s;
@@ -154,11 +155,12 @@ void TestStore::CompletePending() {
   std::snprintf(tx, sizeof tx, "TEST-%04d", ++transactions_);
   purchases_[i].transactionID = tx;
   p->transactionID = tx;
+  // Texts that are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
   p->receipt = nlohmann::json{{"Store", storeName},
                               {"TransactionID", tx},
                               {"ProductId", p->definition.storeSpecificId},
                               {"Payload", purchases_[i].payload}}
-                   .dump();
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::string id = p->definition.id, transaction = tx;
   const ProcessingResult result = l->ProcessPurchase(PurchaseEventArgs{*p});
   // The listener may have bought or initialised again meanwhile: find the purchase anew.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 namespace al {
 
 namespace {
@@ -43,9 +45,9 @@ float EaseValue(Ease ease, float t) {
   if (t >= 1) return 1;
   switch (ease) {
     case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InSine: return 1 - math::cos(t * kPi / 2);
+    case Ease::OutSine: return math::sin(t * kPi / 2);
+    case Ease::InOutSine: return -(math::cos(kPi * t) - 1) / 2;
     case Ease::InQuad: return InPow(t, 2);
     case Ease::OutQuad: return OutPow(t, 2);
     case Ease::InOutQuad: return InOutPow(t, 2);
@@ -58,10 +60,10 @@ float EaseValue(Ease ease, float t) {
     case Ease::InQuint: return InPow(t, 5);
     case Ease::OutQuint: return OutPow(t, 5);
     case Ease::InOutQuint: return InOutPow(t, 5);
-    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InExpo: return math::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo: return 1 - math::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
-      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+      return t < 0.5f ? math::pow(2.0f, 20 * t - 10) / 2 : (2 - math::pow(2.0f, -20 * t + 10)) / 2;
     case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
     case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
@@ -81,16 +83,16 @@ float EaseValue(Ease ease, float t) {
     }
     case Ease::InElastic: {
       constexpr float c = 2 * kPi / 3;
-      return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * c);
+      return -math::pow(2.0f, 10 * t - 10) * math::sin((10 * t - 10.75f) * c);
     }
     case Ease::OutElastic: {
       constexpr float c = 2 * kPi / 3;
-      return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * c) + 1;
+      return math::pow(2.0f, -10 * t) * math::sin((10 * t - 0.75f) * c) + 1;
     }
     case Ease::InOutElastic: {
       constexpr float c = 2 * kPi / 4.5f;
-      float s = std::sin((20 * t - 11.125f) * c);
-      return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * s) / 2 : std::pow(2.0f, -20 * t + 10) * s / 2 + 1;
+      float s = math::sin((20 * t - 11.125f) * c);
+      return t < 0.5f ? -(math::pow(2.0f, 20 * t - 10) * s) / 2 : math::pow(2.0f, -20 * t + 10) * s / 2 + 1;
     }
     case Ease::InBounce: return 1 - OutBounce(1 - t);
     case Ease::OutBounce: return OutBounce(t);

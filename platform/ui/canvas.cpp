@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/fmath.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
 
@@ -48,7 +49,7 @@ float CanvasScaler::ScaleFor(int w, int h) const {
       // Blended in log space, so that 0.5 treats a screen twice as wide and one twice as
       // tall alike.
       const float m = Clamp01(matchWidthOrHeight);
-      return std::exp2(Lerp(std::log2(sx), std::log2(sy), m));
+      return math::exp2(Lerp(math::log2(sx), math::log2(sy), m));
     }
   }
 }

@@ -1,15 +1,15 @@
 #include "platform/ui/keyboard.h"
 
+#include "platform/core/utf8.h"
+
 namespace al {
 
 namespace {
 std::weak_ptr<TouchScreenKeyboard> g_shown;
 
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+// App code may put any bytes into the text; the keyboard goes on from valid UTF-8.
+void KeepValid(std::string& text) {
+  if (!utf8::IsValid(text)) text = utf8::MakeValid(text);
 }
 }  // namespace
 
@@ -21,7 +21,7 @@ std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(const std::string
                                                                int characterLimit) {
   if (auto old = g_shown.lock()) old->hide(Status::LostFocus);
   auto kb = std::make_shared<TouchScreenKeyboard>();
-  kb->text = text;
+  kb->text = utf8::MakeValid(text);
   kb->type_ = type;
   kb->autocorrection_ = autocorrection;
   kb->multiline_ = multiline;
@@ -59,28 +59,24 @@ void TouchScreenKeyboard::setActive(bool on) {
   }
 }
 
-void TouchScreenKeyboard::Type(std::string_view utf8) {
+void TouchScreenKeyboard::Type(std::string_view typed) {
   if (!active || status != Status::Visible) return;
-  size_t have = CodePoints(text);
-  size_t i = 0;
-  while (i < utf8.size()) {
-    size_t len = 1;
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
-    if (i + len > utf8.size()) break;
-    const std::string_view ch = utf8.substr(i, len);
-    i += len;
-    if ((ch == "\n" || ch == "\r") && !multiline_) continue;
+  KeepValid(text);
+  size_t have = utf8::Length(text);
+  for (size_t i = 0; i < typed.size();) {
+    const utf8::Step c = utf8::Next(typed, i);
+    i += c.bytes;
+    if ((c.cp == '\n' || c.cp == '\r') && !multiline_) continue;
     if (characterLimit > 0 && have >= static_cast<size_t>(characterLimit)) break;
-    text.append(ch);
+    if (c.valid) text.append(typed.substr(i - c.bytes, c.bytes));
+    else utf8::Append(text, utf8::kReplacement);
     ++have;
   }
 }
 
 void TouchScreenKeyboard::Backspace() {
   if (!active || status != Status::Visible || text.empty()) return;
+  KeepValid(text);
   size_t i = text.size() - 1;
   while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
   text.erase(i);

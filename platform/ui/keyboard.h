@@ -53,8 +53,8 @@ class TouchScreenKeyboard {
   // Forgets the shown keyboard and the class-wide settings (a new run).
   static void Reset();
 
-  // What the user has typed so far; app code may change it (a field that limits its length
-  // cuts it).
+  // What the user has typed so far, valid UTF-8 (Open makes the text it is given valid the
+  // same way Type does); app code may change it (a field that limits its length cuts it).
   std::string text;
   // Shown on the screen. Setting it false hides the keyboard (LostFocus).
   bool active = true;
@@ -73,7 +73,9 @@ class TouchScreenKeyboard {
 
   // ----- the platform side -----
   // Appends UTF-8 text (a multi-line keyboard keeps line breaks, a single-line one drops
-  // them), within the character limit.
+  // them), within the character limit. Bytes that are not UTF-8 are typed as U+FFFD, one for
+  // each ill-formed part (a sequence cut off at the end too), so the keyboard's text is always
+  // valid UTF-8 after typing; a text the app has put in is made valid first.
   void Type(std::string_view utf8);
   // Removes the last character (a whole UTF-8 sequence).
   void Backspace();

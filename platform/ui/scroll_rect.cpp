@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/fmath.h"
 #include "platform/ui/canvas.h"
 
 namespace al {
@@ -251,7 +252,7 @@ void ScrollRect::LateUpdate() {
           Axis(pos, a) += o;
           v = 0;
         } else if (inertia && dt > 0) {
-          v *= std::pow(decelerationRate, dt);
+          v *= math::pow(decelerationRate, dt);
           if (std::fabs(v) < 1) v = 0;
           Axis(pos, a) += v * dt;
         } else {

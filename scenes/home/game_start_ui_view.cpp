@@ -1,5 +1,7 @@
 #include "scenes/home/game_start_ui_view.h"
 
+#include <string_view>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
@@ -60,10 +62,27 @@ void PlayMove(const al::Ref<al::Animator>& animator) {
 constexpr const char* kMailSubject = "件名を入力";
 constexpr const char* kMailBody = "本文を入力";
 
+// A contact address written as a link already ("mailto:lab@x.org", in any case).
+bool StartsWithMailto(std::string_view s) {
+  constexpr std::string_view kScheme = "mailto:";
+  if (s.size() < kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i) {
+    const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] + ('a' - 'A')) : s[i];
+    if (c != kScheme[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string MailDraftUrl(const std::string& address, const std::string& subject, const std::string& body) {
-  return "mailto:" + address + "?subject=" + TextCodec::UrlEscape(subject) + "&body=" + TextCodec::UrlEscape(body);
+  std::string_view to = address;
+  if (StartsWithMailto(to)) to.remove_prefix(std::string_view("mailto:").size());
+  // The characters an address is written with (RFC 6068's to-part) stay as they are; "?",
+  // "&", "#", "%", "=", blanks and everything else are encoded, so the address can neither end
+  // early nor add a header of its own.
+  return "mailto:" + TextCodec::UrlEscape(to, "!$'()*+,;:@") + "?subject=" + TextCodec::UrlEscape(subject) +
+         "&body=" + TextCodec::UrlEscape(body);
 }
 
 void GameStartUiView::Init() {

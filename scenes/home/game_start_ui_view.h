@@ -60,6 +60,8 @@ class GameStartUiView : public GameBaseView {
   al::Ref<al::Animator> mouseAnimator03;
 };
 
-// The mail draft link: "mailto:" + address (as it is) + "?subject=" + subject + "&body=" +
-// body, subject and body percent-encoded as UTF-8.
+// The mail draft link: "mailto:" + address + "?subject=" + subject + "&body=" + body, subject
+// and body percent-encoded as UTF-8. The address goes in as it is written ("lab+aliens@x.org"
+// stays so), without a "mailto:" of its own in front, and with every character that has no
+// place in an address percent-encoded ("a@b?cc=x@y" stays one address, "a@b%3Fcc%3Dx@y").
 std::string MailDraftUrl(const std::string& address, const std::string& subject, const std::string& body);

@@ -112,6 +112,7 @@ void InGameTapHandler::CreateCharacter(al::Vec2 _position, al::GameObject* _char
     stage2TapAudioSource->Play();
   }
   al::GameObject* copy = al::Instantiate(original, charaParent.get());
+  if (!copy) return;  // refused: the parent is being destroyed
   al::Transform& t = copy->transform();
   t.setPosition({_position.x, _position.y, 0});
   al::Vec3 local = t.localPosition();

@@ -140,10 +140,16 @@ TEST(SoundSynthesis, NoiseIsDeterministicAndLowPassTamesIt) {
 
 TEST(SoundSynthesis, AWrongDescriptionIsReportedWithItsPlace) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;
   } cases[] = {
       {"{\"parts\": [\n  {\"freq\": 440,}]}", "sounds/T.json: syntax error at line 2, column"},
+      {R"({"parts": [{"freq": 1e400, "length": 1}]})", "sounds/T.json: number out of range at line 1, column 21"},
+      {R"({"parts": [{"freq": 1e300, "length": 1}]})", "parts[0].freq: the frequency must be from 1 Hz"},
+      {"{\"parts\": " + std::string(100000, '['), "sounds/T.json: lists and objects nest deeper than 256 levels"},
+      {R"({"parts": [{"freq": 440, "length": "long"}]})", "parts[0].length: expected a number from 0.001 to 120"},
+      {R"({"parts": [{"freq": 440, "length": 1, "repeat": 18446744073709551615}]})",
+       "parts[0].repeat: expected a whole number from 1 to 10000"},
       {R"({"parts": []})", "sounds/T.json: parts: expected a non-empty list of parts"},
       {R"({"rate": 22050, "parts": [{"freq": 440, "length": 1}]})", "sounds/T.json: rate: expected 44100 or 48000"},
       {R"({"parts": [{"frq": 440, "length": 1}]})", "sounds/T.json: parts[0]: unknown key \"frq\""},

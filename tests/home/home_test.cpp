@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "opening/scenario.h"
+#include "platform/core/links.h"
+#include "scenes/home/game_start_ui_view.h"
 
 using scenario::AppRun;
 using scenario::kFrame;
@@ -127,6 +129,31 @@ TEST(HomeButtons, MailSignOpensADraftWithTheContactAddressAndEncodedPlaceholders
     EXPECT_TRUE(run.find("scene.load", "Select").empty());
   }
   std::filesystem::remove(config);
+}
+
+TEST(HomeButtons, TheContactAddressStaysOneAddressInTheMailLink) {
+  const std::string tail = "?subject=%E3%81%82&body=%E3%81%84";
+  struct Case {
+    const char* address;
+    const char* to;  // what the link carries before "?subject="
+  };
+  const Case cases[] = {
+      {"lab+aliens@example.org", "lab+aliens@example.org"},
+      {"o'brien!$*(x),lab@example.org;x=y:z", "o'brien!$*(x),lab@example.org;x%3Dy:z"},
+      {"mailto:a@b", "a@b"},
+      {"MailTo:a@b", "a@b"},
+      {"a@b?cc=x@y", "a@b%3Fcc%3Dx@y"},
+      {"a@b&body=x", "a@b%26body%3Dx"},
+      {"a@b#x%41", "a@b%23x%2541"},
+      {"a b@c\n", "a%20b@c%0A"},
+      {"研究所@例え.jp", "%E7%A0%94%E7%A9%B6%E6%89%80@%E4%BE%8B%E3%81%88.jp"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string url = MailDraftUrl(c.address, "あ", "い");
+    EXPECT_EQ(url, std::string("mailto:") + c.to + tail) << c.address;
+    EXPECT_TRUE(al::IsOpenableLink(url)) << url;
+  }
 }
 
 TEST(HomeButtons, TankAndDoctorTapsPlayTheirReactions) {

@@ -116,6 +116,10 @@ TEST_F(SpriteTest, CheckAllNamesEveryProblemWithFileAndPlace) {
       {"bad/cycle_a.json", R"({"shapes": [{"type": "sprite", "sprite": "bad/cycle_b", "box": [0, 0, 1, 1]}]})"},
       {"bad/cycle_b.json", R"({"shapes": [{"type": "sprite", "sprite": "bad/cycle_a", "box": [0, 0, 1, 1]}]})"},
       {"bad/top.json", R"({"shape": []})"},
+      {"bad/huge.json", R"({"shapes": [{"type": "rect", "box": [0, 0, 1e400, 1]}]})"},
+      {"bad/wide.json", R"({"shapes": [{"type": "circle", "center": [0, 0], "radius": 1e300}]})"},
+      {"bad/deep.json", "{\"shapes\": " + std::string(100000, '[')},
+      {"bad/wrongtype.json", R"({"shapes": [{"type": "rect", "box": [0, 0, 1, 1], "opacity": "half"}]})"},
   };
   for (auto& [rel, text] : cases) write(rel, text);
 
@@ -132,6 +136,10 @@ TEST_F(SpriteTest, CheckAllNamesEveryProblemWithFileAndPlace) {
       "sprites/bad/cycle_a.json: shapes[0].sprite: sprite \"bad/cycle_b\" is broken",
       "sprites/bad/top.json: unknown key \"shape\"",
       "sprites/bad/top.json: missing \"shapes\"",
+      "sprites/bad/huge.json: number out of range at line 1, column 44",
+      "sprites/bad/wide.json: shapes[0].radius: expected a number, 0 or more",
+      "sprites/bad/deep.json: lists and objects nest deeper than 256 levels at line 1, column 267",
+      "sprites/bad/wrongtype.json: shapes[0].opacity: expected a number from 0 to 1",
   };
   std::vector<std::string> problems = SpriteLibrary::CheckAll(dir.string());
   fs::remove_all(dir);

@@ -120,6 +120,10 @@ TEST(Svg, TextsAreUprightEscapedAndAlwaysWellFormed) {
   EXPECT_FLOAT_EQ(anchor.x, 100 + 2 * 31);
   EXPECT_FLOAT_EQ(anchor.y, 500 - 2 * 22);
   EXPECT_GT(m.d, 0);
+  // Placed by the alphabetic baseline, below the box's middle by the font's centre-to-baseline
+  // distance: no dominant-baseline, which librsvg ignores.
+  EXPECT_EQ(text["y"], "5.232");
+  EXPECT_EQ(svg.find("dominant-baseline"), std::string::npos);
 
   std::string err;
   EXPECT_FALSE(WriteSvg(list, "/nonexistent-dir/x.svg", err));
@@ -136,15 +140,16 @@ TEST(Svg, TextsAreUprightEscapedAndAlwaysWellFormed) {
   std::filesystem::remove(path);
 }
 
-TEST(Svg, SeveralLinesOfTextStackAroundTheAnchor) {
+TEST(Svg, SeveralLinesOfTextStackAroundTheAnchorEachByItsBaseline) {
   DrawList list;
   DrawCommand t = Cmd(DrawCommand::Kind::Text, 1);
   t.fontSize = 10;
   t.text = list.addText("one\ntwo\nthree");
   list.commands.push_back(t);
   const std::string svg = SvgFromDrawList(list);
-  EXPECT_NE(svg.find("<tspan x=\"0\" y=\"-12\">one</tspan><tspan x=\"0\" y=\"0\">two</tspan>"
-                     "<tspan x=\"0\" y=\"12\">three</tspan></text>"),
+  // Lines 1.2 em apart, each by its baseline, 0.436 em below the line's centre.
+  EXPECT_NE(svg.find("<tspan x=\"0\" y=\"-7.64\">one</tspan><tspan x=\"0\" y=\"4.36\">two</tspan>"
+                     "<tspan x=\"0\" y=\"16.36\">three</tspan></text>"),
             std::string::npos)
       << svg;
 }

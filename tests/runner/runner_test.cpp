@@ -15,9 +15,10 @@
 namespace {
 
 struct Result {
-  int status;
+  int status;  // -1 when the program did not exit by itself (a signal)
   std::string out;
   std::string err;
+  bool signalled;  // the app was ended by a signal (the shell reports it as 128 + the signal)
 };
 
 using test::TempPath;
@@ -30,7 +31,10 @@ Result RunApp(const std::string& args, const std::string& script = "") {
   std::string cmd = std::string(ALIEN_BINARY) + " " + args + (script.empty() ? "" : " --script " + scriptPath) +
                     " >" + outPath + " 2>" + errPath;
   int rc = std::system(cmd.c_str());
-  return {WEXITSTATUS(rc), Slurp(outPath), Slurp(errPath)};
+  // The shell reports a child killed by a signal as 128 + the signal.
+  bool signalled = WIFSIGNALED(rc) || (WIFEXITED(rc) && WEXITSTATUS(rc) > 128);
+  int status = WIFEXITED(rc) && !signalled ? WEXITSTATUS(rc) : -1;
+  return {status, Slurp(outPath), Slurp(errPath), signalled};
 }
 
 }  // namespace
@@ -55,10 +59,14 @@ TEST(Runner, SameSeedAndScriptGiveTheSameTraceByteForByte) {
 }
 
 TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
+  const std::string folder = testing::TempDir();
+  const std::string closed = TempPath("closed");
+  std::filesystem::create_directories(closed);
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   struct Case {
-    const char* args;
+    std::string args;
     const char* script;
-    const char* message;
+    std::string message;  // empty: the case does not apply here
   } cases[] = {
       {"--headless --frames x", "", "--frames"},
       {"--headless --screen 10by20", "", "--screen"},
@@ -73,34 +81,121 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
       {"--headless", "@1 call X.Y oops\n", "line 1: argument \"oops\""},
       {"--headless", "@1 drag 1 2 3 4\n", "line 1: usage: drag"},
       {"--headless", "@-1 quit\n", "line 1: a command starts with its time"},
-      {"--headless --config /nonexistent/settings.json", "", "cannot read settings file"},
+      {"--headless --config /nonexistent/settings.json", "", "--config: cannot read \"/nonexistent/settings.json\""},
+      // Numbers beyond the range where they are used.
+      {"--headless", "@1 accel 1e300 0 0\n", "line 1: accel: \"1e300\""},
+      {"--headless", "@1 accel 0 -1e39 0\n", "line 1: accel: \"-1e39\""},
+      {"--headless", "@1 drag 1e300 0 0 0 1\n", "line 1: drag: the point (1e300, 0)"},
+      {"--headless", "@1 tap 5 -2e6\n", "line 1: tap: the point (5, -2e6)"},
+      {"--headless", "@1 tap 5 x\n", "line 1: tap: \"x\" is not a number"},
+      {"--headless", "@1 call X.Y 99999999999\n", "line 1: integer 99999999999 is beyond the range of an int"},
+      {"--headless", "@1 call X.Y 1e39\n", "line 1: number 1e39 is beyond the range of a float"},
+      {"--headless", "@1 set X.y -1e300\n", "line 1: number -1e300"},
+      {"--headless", "\n@1 print X.y[z]\n", "line 2: usage: print REF"},
+      {"--headless", "@1 print X.y[99999999999]\n", "line 1: usage: print REF"},
+      {"--headless", "@1 dt 0\n", "line 1: usage: dt D"},
+      {"--headless", "@1 dt 1.5\n", "line 1: usage: dt D"},
+      {"--headless", "@1 keyboard-done now\n", "line 1: keyboard-done takes no arguments"},
+      // Times beyond a day of game time.
+      {"--headless", "@1e12 quit\n", "line 1: time @1e12"},
+      {"--headless", "@1 quit\n+50000 quit\n+50000 quit\n", "line 3: time +50000 (100001 s)"},
+      {"--headless", "@1 tap 1 1 hold 1e9\n", "line 1: hold needs seconds from 0 to 86400"},
+      {"--headless", "@1 press A.b hold -1\n", "line 1: hold needs seconds"},
+      {"--headless", "@1 drag 0 0 1 1 90000\n", "line 1: drag needs seconds from 0 to 86400"},
+      {"--headless --seconds 1e9", "", "--seconds needs a number of seconds from 0 to 86400"},
+      {"--headless --frames 6000000", "", "--frames 6000000 at a frame time of 0.016666668 s is beyond a day"},
+      {"--headless --frames 100000 --dt 1", "", "--frames 100000 at a frame time of 1 s"},
+      {"--headless --frames 100000", "@0 dt 1\n", "--frames 100000 at the script's frame time of 1 s"},
+      // Files: readable files for the script and the settings, a place to write preferences.
+      {"--headless --script " + folder, "", "--script: \"" + folder + "\" is a directory"},
+      {"--headless --script /nonexistent/script.txt", "", "--script: cannot read \"/nonexistent/script.txt\""},
+      {"--headless --script ''", "", "--script needs a file name"},
+      {"--headless --config " + folder, "", "--config: \"" + folder + "\" is a directory"},
+      {"--headless --prefs " + folder, "", "--prefs: \"" + folder + "\" is a directory"},
+      {"--headless --prefs /nonexistent/prefs.json", "", "--prefs: the folder of \"/nonexistent/prefs.json\" does not exist"},
+      {"--headless --prefs " + closed + "/prefs.json", "",
+       geteuid() == 0 ? "" : "--prefs: cannot write"},  // the superuser writes anywhere
   };
   for (const Case& c : cases) {
+    if (c.message.empty()) continue;
     Result r = RunApp(c.args, c.script);
-    EXPECT_EQ(r.status, 2) << c.args << " / " << c.script;
+    EXPECT_EQ(r.status, 2) << c.args << " / " << c.script << " -> " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " / " << c.script << " -> " << r.err;
   }
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
 }
 
-TEST(Runner, ABrokenSceneFileFailsTheRunWithStatusOneAndNamesFileAndField) {
-  std::filesystem::path dir = TempPath("content");
-  std::filesystem::remove_all(dir);
-  std::filesystem::copy(ALIEN_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
-  std::string root = Slurp((dir / "scenes/Root.json").string());
-  const std::string type = "\"type\": \"RootView\"";
-  size_t at = root.find(type);
-  ASSERT_NE(at, std::string::npos);
-  root.insert(at + type.size(), ", \"eventSystm\": null");
-  std::ofstream((dir / "scenes/Root.json").string()) << root;
+TEST(Runner, NumbersAtTheEdgesOfTheirRangesRunNormally) {
+  // Too small to matter: they read as the nearest value the app can use.
+  const char* scripts[] = {
+      "@0.1 accel 1e-50 0 -1e-50\n",
+      "@0.1 drag 0 0 1 1 1e-320\n",
+      "@0.1 tap 1 1 hold 1e-320\n",
+      "@0.1 tap -1000000 1000000 hold 86400\n",
+      "@0.1 call Nobody.Nothing 2147483647 -2147483647 3.4e38 1e-320\n",
+      "@86400 quit\n",
+  };
+  for (const char* script : scripts) {
+    Result r = RunApp("--headless --frames 12", script);
+    EXPECT_EQ(r.status, 0) << script << " -> " << r.err;
+  }
+  Result r = RunApp("--headless --seconds 86400 --frames 0");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
 
-  Result run = RunApp("--headless --trace - --content " + dir.string());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("scenes/Root.json: RootContext: RootView: unknown field \"eventSystm\""),
-            std::string::npos)
-      << run.err;
-  Result check = RunApp("--check-scenes --content " + dir.string());
-  EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.err.find("unknown field \"eventSystm\""), std::string::npos) << check.err;
+TEST(Runner, APreferencesFileThatDoesNotExistYetIsAFirstRun) {
+  const std::string prefs = TempPath("prefs.json");
+  std::filesystem::remove(prefs);
+  Result r = RunApp("--headless --frames 2 --prefs " + prefs);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Runner, BrokenContentFailsTheRunAndTheCheckWithAMessageNeverASignal) {
+  namespace fs = std::filesystem;
+  const std::string deep = std::string(100000, '[');
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string after;  // inserted after `anchor`, or the whole file when there is none
+    const char* anchor;
+    int runStatus;  // a broken sprite draws nothing and the run goes on
+    std::string message;
+  } cases[] = {
+      {"unknown field", "scenes/Root.json", ", \"eventSystm\": null", "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: RootContext: RootView: unknown field \"eventSystm\""},
+      {"number beyond a double", "scenes/Root.json", ", \"eventSystem\": 1e400", "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: number out of range at line"},
+      {"deep nesting", "scenes/Root.json", ", \"comment\": " + deep, "\"type\": \"RootView\"", 1,
+       "scenes/Root.json: lists and objects nest deeper than 256 levels at line"},
+      {"number beyond a double in a controller", "anim/home/About.json", "{\"states\": {\"Move\": {\"length\": -1e999}}}",
+       nullptr, 1, "anim/home/About.json: number out of range at line 1, column 32"},
+      {"broken sprite", "sprites/title/dial.json", "{\"size\": [1e400, 1], \"shapes\": []}", nullptr, 0,
+       "sprites/title/dial.json: number out of range at line 1, column 11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = TempPath("content");
+    fs::remove_all(dir);
+    fs::copy(ALIEN_CONTENT_DIR, dir, fs::copy_options::recursive);
+    std::string text = c.after;
+    if (c.anchor) {
+      text = Slurp((dir / c.file).string());
+      size_t at = text.find(c.anchor);
+      ASSERT_NE(at, std::string::npos);
+      text.insert(at + std::string(c.anchor).size(), c.after);
+    }
+    std::ofstream((dir / c.file).string()) << text;
+
+    Result run = RunApp("--headless --seconds 0.5 --content " + dir.string());
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, c.runStatus) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    Result check = RunApp("--check-scenes --content " + dir.string());
+    EXPECT_FALSE(check.signalled);
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_NE(check.err.find(c.message), std::string::npos) << check.err;
+    fs::remove_all(dir);
+  }
 }
 
 TEST(Runner, TheAppsOwnScenesCheckClean) {
@@ -126,6 +221,7 @@ TEST(ValueFormat, FollowsTheRunnersNotation) {
       {Value::number(1.0 / 3.0), "0.3333333333333333"},
       {Value::number(2.5e-7, true), "2.5e-07"},
       {Value::number(160, true), "160"},
+      {Value::number(1e300, true), "1e+300"},  // beyond a float: kept as a double
       {Value::boolean(true), "true"},
       {Value::text("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\""},
       {Value::vec2({1.5f, -2}), "(1.5, -2)"},
@@ -151,4 +247,63 @@ TEST(Script, RelativeTimesAddUpAndCommentsAreSkipped) {
   EXPECT_DOUBLE_EQ(cmds[3].time, 4.5);
   EXPECT_EQ(cmds[3].args.back(), "\"a # not a comment\"");
   EXPECT_EQ(cmds[3].line, 5);
+}
+
+TEST(Script, LinesCarryTheirValuesConverted) {
+  std::vector<al::ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(al::ParseScript("@0 press A.b\n+0 tap 1.5 -2 hold 0.5\n+0 drag 1 2 3 4 0.25\n+0 accel 0 -1 0.5\n"
+                              "+0 call A.B 7 -2.5 true \"say \\\"hi\\\"\"\n+0 dt 0.02\n",
+                              cmds, err))
+      << err;
+  ASSERT_EQ(cmds.size(), 6u);
+  EXPECT_EQ(cmds[0].seconds, -1) << "up in the next frame";
+  EXPECT_EQ(cmds[1].from, al::Vec2(1.5f, -2));
+  EXPECT_EQ(cmds[1].seconds, 0.5);
+  EXPECT_EQ(cmds[2].from, al::Vec2(1, 2));
+  EXPECT_EQ(cmds[2].to, al::Vec2(3, 4));
+  EXPECT_EQ(cmds[2].seconds, 0.25);
+  EXPECT_EQ(cmds[3].acceleration, al::Vec3(0, -1, 0.5f));
+  ASSERT_EQ(cmds[4].values.size(), 4u);
+  EXPECT_EQ(al::Value::list(cmds[4].values).format(), "[7, -2.5, true, \"say \\\"hi\\\"\"]");
+  EXPECT_EQ(cmds[4].values[0].kind(), al::Value::Kind::Int);
+  EXPECT_EQ(cmds[5].seconds, 0.02);
+}
+
+TEST(Runner, ASettingCannotForgeATraceLine) {
+  const std::string config = TempPath("settings.json");
+  std::ofstream(config) << R"({"HomePageUrl": "http://x\n9 9.999 url.open evil\u2028\\"})";
+  Result r = RunApp("--headless --trace - --seconds 1.2 --config " + config,
+                    "@0.5 call LoadSceneHelper.LoadScene \"About\" 0 0\n"
+                    "@1 call AboutUiView.OnClickCompanyLinkButton\n"
+                    "+0 print AboutUiView.homePageUrl\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<std::string> opened, printed;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string frame, time, event;
+    words >> frame >> time >> event;
+    if (event == "url.open") opened.push_back(line);
+    if (event == "print") printed.push_back(line);
+  }
+  ASSERT_EQ(opened.size(), 1u) << r.out;
+  EXPECT_EQ(opened[0], "60 1.000 url.open http://x\\n9 9.999 url.open evil\\u2028\\\\");
+  ASSERT_EQ(printed.size(), 1u) << r.out;
+  EXPECT_EQ(printed[0], "60 1.000 print AboutUiView.homePageUrl = \"http://x\\n9 9.999 url.open evil\\u2028\\\\\"");
+}
+
+TEST(Runner, DtSetsTheFrameTimeFromTheNextFrameOn) {
+  // Frames 0-6 at 1/60 s reach 0.1 s; from frame 7 on each adds 0.25 s; then 0.05 s.
+  Result r = RunApp("--headless --trace - --seconds 1",
+                    "@0.1 dt 0.25\n+0 print-scenes\n@0.35 print-scenes\n@0.6 dt 0.05\n+0.05 print-scenes\n"
+                    "@0.95 print-scenes\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<std::string> scenes;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" scenes = ") != std::string::npos) scenes.push_back(line.substr(0, line.find(" scenes")));
+  EXPECT_EQ(scenes, (std::vector<std::string>{"6 0.100", "7 0.350", "9 0.650", "15 0.950"}));
+  // The run ends at --seconds counted in the frame time in force: frame 16 would be at 1.
+  EXPECT_EQ(r.out.find("\n16 "), std::string::npos) << r.out;
 }

@@ -54,7 +54,7 @@ std::string LongSession() {
   return s;
 }
 
-constexpr uint64_t kLongSessionHash = 0x71bb720ef7565e1dull;
+constexpr uint64_t kLongSessionHash = 0xc2d4f1728ab5cfb5ull;
 
 }  // namespace
 

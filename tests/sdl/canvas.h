@@ -25,7 +25,7 @@ class Canvas {
       ttf_ = true;
       font_ = al::sdl::OpenTextFont(font);
       if (font_) {
-        // The line's centre lies this far below the ascent line and above the baseline, in em.
+        // The line's centre lies this far above the baseline, in em.
         TTF_SetFontSize(font_, 1000);
         centralShiftEm = (TTF_FontAscent(font_) + TTF_FontDescent(font_)) / 2.0 / 1000.0;
       }

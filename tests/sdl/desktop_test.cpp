@@ -74,25 +74,6 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-TEST(Links, OnlyWebPagesAndMailDraftsLeaveTheApp) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"https://example.com/about?a=1&b=2", true},
-      {"http://example.com", true},
-      {"HTTPS://EXAMPLE.COM", true},
-      {"mailto:lab@example.com?subject=%E3%81%82&body=%E3%81%84", true},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"ftp://example.com", false},
-      {"example.com", false},
-      {"https:", false},
-      {"", false},
-      {"-https://example.com", false},
-      {"https://example.com/a b", false},
-      {"https://example.com/\n--help", false},
-  };
-  for (const auto& [url, ok] : cases) EXPECT_EQ(al::sdl::IsOpenableLink(url), ok) << url;
-}
-
 TEST(Links, TheOpenerGetsTheLinkAsItsOneArgumentWithoutAShell) {
   fs::path dir = Folder();
   fs::path out = dir / "args.txt";
@@ -108,6 +89,8 @@ TEST(Links, TheOpenerGetsTheLinkAsItsOneArgumentWithoutAShell) {
   fs::remove(out);
   EXPECT_FALSE(al::sdl::OpenLink("file:///etc/passwd", err, opener.string()));
   EXPECT_NE(err.find("only http, https and mailto links"), std::string::npos) << err;
+  EXPECT_FALSE(al::sdl::OpenLink("https://example.com/\xe2\x80\xa8x", err, opener.string()));  // the shared allow-list
+  EXPECT_NE(err.find("\\u2028"), std::string::npos) << err;
   EXPECT_FALSE(al::sdl::OpenLink("https://example.com", err, (dir / "no-such-opener").string()));
   EXPECT_NE(err.find("not installed"), std::string::npos) << err;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -14,6 +14,7 @@
 #include "canvas.h"
 #include "platform/backends/sdl/png.h"
 #include "platform/render/svg.h"
+#include "platform/render/text_metrics.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -143,12 +144,15 @@ TEST(ListRenderer, EveryKindOfCommandLandsWhereItsSvgSnapshotPutsIt) {
   ExpectColour(drawn, 290, 400, {0.475f, 0.514f, 0.55f, 1}, "white at 40% over the clear colour");
   if (!texts) GTEST_SKIP() << "no Japanese font installed (fonts-noto-cjk): texts not checked";
 
+  // Snapshots place texts by the metrics of the face they name; the window by the font it opened.
+  if (canvas.font.path.find("NotoSansCJK") != std::string::npos) {
+    EXPECT_NEAR(canvas.centralShiftEm, al::kTextBaselineBelowCentreEm, 0.001);
+  }
+
   if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   test::Picture reference;
   std::string err;
-  ASSERT_TRUE(test::RenderSvg(test::TextsForRsvg(al::SvgFromDrawList(list), canvas.centralShiftEm),
-                              Scratch("sampler"), reference, err))
-      << err;
+  ASSERT_TRUE(test::RenderSvg(al::SvgFromDrawList(list), Scratch("sampler"), reference, err)) << err;
   const std::string drawnPath = Scratch("drawn.png");
   al::sdl::WritePng(drawnPath, drawn.rgb.data(), drawn.width, drawn.height, drawn.width * 3, err);
   // SDL's software renderer puts the corners of untextured triangles on whole pixels, so

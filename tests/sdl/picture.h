@@ -100,18 +100,6 @@ inline bool ReadPng(const std::string& path, Picture& out, std::string& error) {
   return true;
 }
 
-// Texts of a snapshot as the draw list means them, for rsvg-convert:
-// - rsvg-convert draws texts with their alphabetic baseline on the anchor and ignores
-//   dominant-baseline; the snapshots mean the line's centre (half-way between the font's
-//   ascent and descent). Each text moves down by `centralShiftEm` em.
-inline std::string TextsForRsvg(std::string svg, double centralShiftEm) {
-  const std::string from = "dominant-baseline=\"central\"";
-  char to[80];
-  std::snprintf(to, sizeof to, "dy=\"%.4fem\"", centralShiftEm);
-  for (size_t at = svg.find(from); at != std::string::npos; at = svg.find(from, at)) svg.replace(at, from.size(), to);
-  return svg;
-}
-
 inline bool HaveProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -150,9 +150,7 @@ class WindowRun : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(test::ReadPng(svgPath.substr(0, svgPath.size() - 4) + ".png", window, err)) << err;
     if (!test::HaveProgram("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-    // Noto Sans CJK: ascent 1.16 em, descent 0.288 em; the line's centre is 0.436 em above the baseline.
-    ASSERT_TRUE(test::RenderSvg(test::TextsForRsvg(Slurp(svgPath), 0.436), svgPath + ".rsvg", reference, err))
-        << err;
+    ASSERT_TRUE(test::RenderSvg(Slurp(svgPath), svgPath + ".rsvg", reference, err)) << err;
     ASSERT_EQ(window.width, reference.width);
     ASSERT_EQ(window.height, reference.height);
     // Glyphs rasterised by FreeType and by cairo differ along their strokes; a text or a
@@ -214,6 +212,7 @@ TEST_F(WindowRun, ReplayGivesTheRunnersTraceWithInputThroughTheWindow) {
             std::string::npos)
       << "the drag scrolled 180 pixels, 432 canvas units of 800\n"
       << trace;
+  EXPECT_NE(trace.find("60 1.000 app.pause\n66 1.100 app.resume\n66 1.100 scenes = "), std::string::npos) << trace;
   EXPECT_EQ(trace, Slurp(dir + "/runner.trace"));
   // Touches reach the app as fractions of the window, so a dragged position may come back
   // a float rounding away from the runner's.

@@ -2,6 +2,8 @@
 // preference, and the one that holds at most 7 text units.
 #include <unistd.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/prefs.h"
 #include "platform/ui/keyboard.h"
@@ -73,6 +75,43 @@ TEST_F(TextFields, TheRetainingFieldCopiesTheKeyboardWhileSelectedAndStoresTheFi
   PlayerPrefs::Reset();  // read back from the file
   EXPECT_EQ(PlayerPrefs::GetString("alien.name"), "Mimi");
   EXPECT_EQ(retain->text->text, "Mimi");
+}
+
+TEST_F(TextFields, WhateverIsTypedTheRetainingFieldStoresValidTextThatReadsBackAsShown) {
+  const std::string r = "\xef\xbf\xbd";  // U+FFFD
+  const std::string huge = std::string(1 << 20, 'x') + "終";
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"a stray continuation byte", "Mi\x80mi", "Mi" + r + "mi"},
+      {"bytes that start nothing", "\xc0\xf8\xff", r + r + r},
+      {"an overlong form", "\xe0\x80\xaf", r + r + r},
+      {"a surrogate", "\xed\xbf\xbf", r + r + r},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+      {"a sequence cut off at the end", "Mimi\xe3\x81", "Mimi" + r},
+      {"a number beyond the int range", "2147483648", "2147483648"},
+      {"NaN and infinity as text", "NaN inf", "NaN inf"},
+      {"controls and separators", "a\x1b[2J\xe2\x80\xa8\xc2\x85", "a\x1b[2J\xe2\x80\xa8\xc2\x85"},
+      {"a huge text", huge, huge},
+  };
+  retain->name = "alien.name";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    retain->text->text.clear();
+    Press("U/Canvas/Field");
+    testing::internal::CaptureStderr();
+    TouchScreenKeyboard::Current()->Type(c.typed);
+    frames(1);
+    EXPECT_EQ(retain->text->text, c.stored);
+    retain->keyboard->Submit();
+    frames(2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    PlayerPrefs::Reset();  // read back from the file
+    EXPECT_EQ(PlayerPrefs::GetString("alien.name"), c.stored);
+  }
 }
 
 TEST_F(TextFields, WithoutAKeyOrWhileAnotherObjectIsSelectedNothingIsStoredOrCopied) {
@@ -156,8 +195,10 @@ TEST(TextUnitsTest, CountsAndCutsIn16BitUnitsNeverInsideACharacter) {
       {"😀a", 3, 1, ""},
       {"😀a", 3, 2, "😀"},
       {"é😀", 3, 3, "é😀"},
-      {"a\xff" "b", 3, 2, "a\xff"},  // a stray byte is one unit
-      {"\xe3\x81", 2, 1, "\xe3"},    // a cut-off sequence: one unit per byte
+      {"a\xff" "b", 3, 2, "a\xff"},        // a stray byte is one unit
+      {"\xe3\x81", 1, 1, "\xe3\x81"},      // a cut-off sequence: one unit, as its U+FFFD
+      {"\xe3\x81" "a\xf0\x9f", 3, 2, "\xe3\x81" "a"},
+      {"\xed\xa0\x80", 3, 2, "\xed\xa0"},  // a surrogate: one unit per byte, as each is replaced
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextUnits::Length(c.text), c.length) << c.text;

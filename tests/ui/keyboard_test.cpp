@@ -60,3 +60,40 @@ TEST_F(Keyboard, OneKeyboardIsShownAtATimeAndEachRunStartsWithout) {
   EXPECT_FALSE(TouchScreenKeyboard::hideInput);
   EXPECT_EQ(second->text, "b");  // a keyboard held by the app stays readable
 }
+
+TEST_F(Keyboard, BytesThatAreNotUtf8AreTypedAsReplacementsAndCountAsOneCharacterEach) {
+  const std::string r = "\xef\xbf\xbd";  // U+FFFD
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"a stray continuation byte", "a\x80z", "a" + r + "z"},
+      {"bytes that start nothing", "\xc0\xc1\xf5\xff", r + r + r + r},
+      {"an overlong form", "\xe0\x80\xaf", r + r + r},
+      {"a surrogate", "\xed\xa0\x80", r + r + r},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+      {"a sequence broken off by another character", "\xe3\x81" "a", r + "a"},
+      {"a sequence cut off at the end", "ab\xf0\x9f\x98", "ab" + r},
+      {"valid text", "名前😀", "名前😀"},
+  };
+  for (const Case& c : cases) {
+    auto kb = TouchScreenKeyboard::Open("");
+    kb->Type(c.typed);
+    EXPECT_EQ(kb->text, c.kept) << c.what;
+  }
+  // The limit counts each replacement as one character.
+  auto limited = TouchScreenKeyboard::Open("", TouchScreenKeyboardType::Default, true, false, false, false, "", 3);
+  limited->Type("\xff\xe3\x81" "ab");
+  EXPECT_EQ(limited->text, r + r + "a");
+  // A text the app has put in is made valid before typing or taking a character back.
+  auto opened = TouchScreenKeyboard::Open("x\xe3\x81");
+  EXPECT_EQ(opened->text, "x" + r);
+  opened->text = "ab\x80\x80";
+  opened->Backspace();
+  EXPECT_EQ(opened->text, "ab" + r);
+  opened->text = "ab\xe3";
+  opened->Type("\x81\x82");
+  EXPECT_EQ(opened->text, "ab" + r + r + r);
+}

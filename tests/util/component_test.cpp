@@ -331,6 +331,10 @@ TEST_F(Utils, DataAssetLoadsOnFirstUseAndOnlyAsItsOwnType) {
   EXPECT_EQ(UtilTestTuning::Instance(), nullptr);
   files["resources/UtilTestTuning.json"] = R"({"type": "UtilTestTuning", "speed": "fast"})";
   EXPECT_EQ(UtilTestTuning::Instance(), nullptr);
+  for (const char* speed : {"1e400", "1e300", "[[[[]]]]"}) {
+    files["resources/UtilTestTuning.json"] = std::string(R"({"type": "UtilTestTuning", "speed": )") + speed + "}";
+    EXPECT_EQ(UtilTestTuning::Instance(), nullptr) << speed;
+  }
 
   files["resources/UtilTestTuning.json"] =
       R"({"type": "UtilTestTuning", "speed": 2.5, "names": ["a", "b"], "orientation": "LandscapeRight"})";

@@ -1,9 +1,14 @@
 #include "platform/backends/headless/host.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/backends/headless/run_limits.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -11,6 +16,8 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/settings.h"
+#include "platform/core/text_file.h"
+#include "platform/core/value.h"
 #include "platform/anim/clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/sprite.h"
@@ -27,17 +34,28 @@ std::vector<ContentCheck>& Checks() {
   return c;
 }
 
-bool ReadFile(const std::filesystem::path& p, std::string& text, std::string& error) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + p.string();
-    return false;
+// True when the preferences can be kept at `path`: an existing file that can be read, or no
+// file yet (a first run), in a folder that takes new files (the file is written beside itself
+// and renamed into place). False with the reason otherwise.
+bool PrefsPlaceUsable(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return error = "\"" + path + "\" is a directory", false;
+    if (::access(path.c_str(), R_OK) != 0)
+      return error = "cannot read \"" + path + "\": " + std::strerror(errno), false;
+  } else if (errno != ENOENT) {
+    return error = "cannot use \"" + path + "\": " + std::strerror(errno), false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return error = "the folder of \"" + path + "\" does not exist", false;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return error = "cannot write \"" + path + "\": its folder takes no new files (" + std::strerror(errno) + ")",
+           false;
   return true;
 }
+
 }  // namespace
 
 bool RegisterContentCheck(ContentCheck check) {
@@ -72,7 +90,7 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
       err = "bad content path \"" + rel + "\"";
       return false;
     }
-    return ReadFile(std::filesystem::path(dir) / p, text, err);
+    return ReadFile((std::filesystem::path(dir) / p).string(), text, err);
   });
   engine.contentLabel = dir;
   engine.platform.deviceModel = o.device;
@@ -81,10 +99,33 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
   engine.platform.systemLanguage =
       o.lang == "ja" ? "Japanese" : (o.lang == "en" ? "English" : LanguageFromEnvironment());
   Settings::Reset();
-  if (!o.config.empty() && !Settings::Load(o.config, error)) return false;
+  if (!o.config.empty()) {
+    std::string text;
+    if (!ReadFile(o.config, text, error)) return error = "--config: " + error, false;
+    if (!Settings::Load(o.config, error)) return false;
+  }
+  if (!o.prefs.empty() && !PrefsPlaceUsable(o.prefs, error)) return error = "--prefs: " + error, false;
   Random::InitState(o.seed);
   PlayerPrefs::SetPath(o.prefs);
   return true;
+}
+
+bool LoadRunScript(const AppOptions& o, std::vector<ScriptCommand>& script, std::string& error) {
+  script.clear();
+  if (o.script.empty()) return true;
+  if (!LoadScript(o.script, script, error)) return false;
+  double longest = std::max(static_cast<double>(o.dt), LongestFrameTime(script));
+  if (o.frames >= 0 && FramesBeyondADay(o.frames, longest)) {
+    error = "--frames " + std::to_string(o.frames) + " at the script's frame time of " + FormatNumber(longest, false) +
+            " s is beyond a day of game time (" + std::to_string(static_cast<int>(kLongestRunSeconds)) + " s)";
+    return false;
+  }
+  return true;
+}
+
+double RunEndTime(const AppOptions& o, const std::vector<ScriptCommand>& script) {
+  if (o.seconds >= 0) return o.seconds;
+  return script.empty() ? 10.0 : script.back().time + 1.0;
 }
 
 std::vector<std::string> CheckContent(Engine& engine, const std::string& contentDir) {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/backends/headless/run_limits.h"
 #include "platform/core/number_text.h"
+#include "platform/core/value.h"
 
 namespace al {
 
@@ -20,6 +22,8 @@ bool ParseInt(const std::string& s, int64_t& out) {
   auto r = std::from_chars(b, e, out);
   return r.ec == std::errc() && r.ptr == e;
 }
+
+std::string Day() { return std::to_string(static_cast<int>(kLongestRunSeconds)); }
 
 }  // namespace
 
@@ -51,14 +55,17 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.checkScenes = true;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
-      if (!ParseDouble(v, o.seconds) || o.seconds < 0) return error = "--seconds needs a number of seconds >= 0, not \"" + v + "\"", false;
+      if (!ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > kLongestRunSeconds)
+        return error = "--seconds needs a number of seconds from 0 to " + Day() + " (a day of game time), not \"" + v + "\"",
+               false;
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!ParseInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0, not \"" + v + "\"", false;
     } else if (a == "--dt") {
       if (!value(v)) return false;
       double d;
-      if (!ParseDouble(v, d) || d <= 0 || d > 1) return error = "--dt needs a frame time in seconds (0 < D <= 1), not \"" + v + "\"", false;
+      if (!ParseDouble(v, d) || d <= 0 || d > kLongestFrameSeconds)
+        return error = "--dt needs a frame time in seconds (0 < D <= 1), not \"" + v + "\"", false;
       o.dt = static_cast<float>(d);
     } else if (a == "--seed") {
       if (!value(v)) return false;
@@ -67,8 +74,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.seed = static_cast<uint64_t>(s);
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+      if (o.script.empty()) return error = "--script needs a file name", false;
     } else if (a == "--trace") {
       if (!value(o.trace)) return false;
+      if (o.trace.empty()) return error = "--trace needs a file name", false;
     } else if (a == "--lang") {
       if (!value(v)) return false;
       if (v != "ja" && v != "en") return error = "--lang is ja or en, not \"" + v + "\"", false;
@@ -88,14 +97,17 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.screenGiven = true;
     } else if (a == "--config") {
       if (!value(o.config)) return false;
+      if (o.config.empty()) return error = "--config needs a file name", false;
     } else if (a == "--content") {
       if (!value(o.content)) return false;
+      if (o.content.empty()) return error = "--content needs a folder", false;
     } else if (a == "--snapshot") {
       if (!value(o.snapshot)) return false;
       if (o.snapshot.size() < 4 || o.snapshot.substr(o.snapshot.size() - 4) != ".svg")
         return error = "--snapshot needs a file name ending in .svg", false;
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return false;
+      if (o.prefs.empty()) return error = "--prefs needs a file name", false;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return false;
@@ -104,6 +116,11 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       return false;
     }
   }
+  // --frames wins over --seconds, so it carries the run's length on its own.
+  if (o.frames >= 0 && FramesBeyondADay(o.frames, o.dt))
+    return error = "--frames " + std::to_string(o.frames) + " at a frame time of " + FormatNumber(o.dt, true) +
+                   " s is beyond a day of game time (" + Day() + " s)",
+           false;
   return true;
 }
 

@@ -1,15 +1,15 @@
 #include "platform/backends/headless/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 
 #include "platform/backends/headless/host.h"
 #include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/run_limits.h"
 #include "platform/backends/headless/script.h"
+#include "platform/backends/headless/tree_print.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/registry.h"
@@ -44,25 +44,12 @@ struct ActiveDrag {
   double start, duration;
 };
 
-Value ParseArgument(const std::string& s) {
-  if (s == "true") return Value::boolean(true);
-  if (s == "false") return Value::boolean(false);
-  if (s.size() >= 2 && s.front() == '"') {
-    std::string out;
-    for (size_t i = 1; i + 1 < s.size(); ++i) {
-      if (s[i] == '\\' && i + 2 < s.size()) ++i;
-      out += s[i];
-    }
-    return Value::text(out);
-  }
-  bool integer = s.find_first_of(".eE") == std::string::npos;
-  if (integer) return Value::integer(std::strtoll(s.c_str(), nullptr, 10));
-  return Value::number(std::strtod(s.c_str(), nullptr));
-}
-
 class Run {
  public:
-  explicit Run(Engine& e) : engine_(e) {}
+  Run(Engine& e, float frameTime) : engine_(e), frameTime_(frameTime) {}
+
+  // The frame time of the next frame: --dt until a script's `dt` sets another.
+  float frameTime() const { return frameTime_; }
 
   void command(const ScriptCommand& c) {
     const auto& a = c.args;
@@ -73,15 +60,15 @@ class Run {
         engine_.trace(c.verb, a[0] + " = none");
         return;
       }
-      press(p, holdOf(c, 1));
+      press(p, c.seconds);
     } else if (c.verb == "tap") {
-      press({static_cast<float>(std::atof(a[0].c_str())), static_cast<float>(std::atof(a[1].c_str()))},
-            holdOf(c, 2));
+      press(c.from, c.seconds);
     } else if (c.verb == "drag") {
       int id = nextPointer_++;
-      Vec2 from{std::stof(a[0]), std::stof(a[1])}, to{std::stof(a[2]), std::stof(a[3])};
-      Input::Push({PointerInput::Phase::Down, id, from});
-      drags_.push_back({id, from, to, engine_.time(), std::stod(a[4])});
+      Input::Push({PointerInput::Phase::Down, id, c.from});
+      drags_.push_back({id, c.from, c.to, engine_.time(), c.seconds});
+    } else if (c.verb == "dt") {
+      frameTime_ = static_cast<float>(c.seconds);
     } else if (c.verb == "pause") {
       engine_.applicationPause(true);
     } else if (c.verb == "resume") {
@@ -118,9 +105,6 @@ class Run {
   }
 
  private:
-  double holdOf(const ScriptCommand& c, size_t at) {
-    return c.args.size() == at + 2 ? std::stod(c.args[at + 1]) : -1;
-  }
   void press(Vec2 p, double hold) {
     int id = nextPointer_++;
     Input::Push({PointerInput::Phase::Down, id, p});
@@ -130,87 +114,119 @@ class Run {
   }
 
   Engine& engine_;
+  float frameTime_;
   std::vector<PendingPointer> pending_;
   std::vector<ActiveDrag> drags_;
   int nextPointer_ = 1;
 };
-
-bool ReadAll(const std::string& path, std::string& out) {
-  if (path == "-") {
-    out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 }  // namespace
 
 bool RunStateCommand(Engine& engine, const ScriptCommand& c) {
   const auto& a = c.args;
   if (c.verb == "call") {
-      size_t dot = a[0].find('.');
-      std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
-      std::vector<Value> args;
-      for (size_t i = 1; i < a.size(); ++i) args.push_back(ParseArgument(a[i]));
-      const ClassInfo* cls = Registry::get().find(type);
-      Component* target = cls ? engine.findObjectOfType(cls) : nullptr;
-      if (!target || !InvokeMethod(target, method, args)) engine.trace("call", a[0] + " = none");
-    } else if (c.verb == "set") {
-      std::string err;
-      if (!AssignRef(a[0], ParseArgument(a[1]), err)) engine.trace("set", a[0] + " = none (" + err + ")");
-    } else if (c.verb == "print") {
-      engine.trace("print", a[0] + " = " + ResolveRef(a[0]).format());
-    } else if (c.verb == "print-active") {
-      GameObject* o = ResolveObject(a[0]);
-      if (!o) {
-        engine.trace("active", a[0] + " = none");
-      } else {
-        engine.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
-                                    " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
-      }
-    } else if (c.verb == "print-scenes") {
-      std::string names;
-      for (Scene* s : engine.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
-      engine.trace("scenes", "= " + names);
-    } else if (c.verb == "accel") {
-      Input::SetAcceleration({std::stof(a[0]), std::stof(a[1]), std::stof(a[2])});
-    } else if (c.verb == "type" || c.verb == "keyboard-done") {
-      TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
-      if (!kb) {
-        engine.trace(c.verb, "= none");
-      } else if (c.verb == "type") {
-        kb->Type(ParseArgument(a[0]).asText());
-      } else {
-        kb->Submit();
-      }
+    size_t dot = a[0].find('.');
+    std::string type = a[0].substr(0, dot), method = a[0].substr(dot + 1);
+    const ClassInfo* cls = Registry::get().find(type);
+    Component* target = cls ? engine.findObjectOfType(cls) : nullptr;
+    if (!target || !InvokeMethod(target, method, c.values)) engine.trace("call", a[0] + " = none");
+  } else if (c.verb == "set") {
+    std::string err;
+    if (!AssignRef(a[0], c.values[0], err)) engine.trace("set", a[0] + " = none (" + err + ")");
+  } else if (c.verb == "print") {
+    engine.trace("print", a[0] + " = ", ResolveRef(a[0]).format());
+  } else if (c.verb == "print-active") {
+    GameObject* o = ResolveObject(a[0]);
+    if (!o) {
+      engine.trace("active", a[0] + " = none");
     } else {
+      engine.trace("active", a[0] + " = " + o->path() + " self=" + (o->activeSelf() ? "1" : "0") +
+                                 " hierarchy=" + (o->activeInHierarchy() ? "1" : "0"));
+    }
+  } else if (c.verb == "print-tree") {
+    GameObject* o = ResolveObject(a[0]);
+    if (!o) engine.trace("tree", a[0] + " = none");
+    for (const std::string& line : TreeLines(o)) engine.trace("tree", line);
+  } else if (c.verb == "print-scenes") {
+    std::string names;
+    for (Scene* s : engine.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
+    engine.trace("scenes", "= " + names);
+  } else if (c.verb == "accel") {
+    Input::SetAcceleration(c.acceleration);
+  } else if (c.verb == "type" || c.verb == "keyboard-done") {
+    TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
+    if (!kb) {
+      engine.trace(c.verb, "= none");
+    } else if (c.verb == "type") {
+      kb->Type(c.values[0].asText());
+    } else {
+      kb->Submit();
+    }
+  } else {
     return false;
   }
   return true;
 }
-
-Value ParseScriptArgument(const std::string& text) { return ParseArgument(text); }
 
 bool RegisterSnapshotWriter(SnapshotWriter w) {
   g_snapshot = w;
   return true;
 }
 
+struct ReplaySession::State {
+  State(Engine& e, const AppOptions& o, std::vector<ScriptCommand> s)
+      : engine(e), options(o), script(std::move(s)), run(e, o.dt), endTime(RunEndTime(o, script)) {}
+  Engine& engine;
+  const AppOptions options;
+  std::vector<ScriptCommand> script;
+  Run run;
+  double endTime;
+  size_t next = 0;
+  int64_t frame = 0;
+  bool opened = false;
+  bool ended = false;
+};
+
+ReplaySession::ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script)
+    : state_(std::make_unique<State>(engine, options, std::move(script))) {}
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::step() {
+  State& s = *state_;
+  Engine& engine = s.engine;
+  const AppOptions& o = s.options;
+  if (s.ended) return false;
+  s.ended = true;
+  if (o.frames >= 0) {
+    if (s.frame >= o.frames) return false;
+  } else {
+    double t = s.frame == 0 ? 0.0 : engine.time() + static_cast<double>(s.run.frameTime()) * engine.timeScale();
+    if (t + kEps >= s.endTime) return false;
+  }
+  ++s.frame;
+  engine.beginFrame(s.run.frameTime());
+  if (!s.opened) {
+    s.opened = true;
+    if (!engine.openFirstScene("Root")) return false;
+  }
+  s.run.deliverPointers();
+  while (s.next < s.script.size() && engine.time() + kEps >= s.script[s.next].time) {
+    s.run.command(s.script[s.next++]);
+    if (engine.quitRequested()) break;
+  }
+  if (engine.quitRequested() || engine.failed()) return false;
+  engine.update();
+  if (engine.failed()) return false;
+  s.ended = false;
+  return true;
+}
+
 int RunHeadless(const AppOptions& o) {
   std::vector<ScriptCommand> script;
-  if (!o.script.empty()) {
-    std::string text, err;
-    if (!ReadAll(o.script, text)) {
-      std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", o.script.c_str());
-      return 2;
-    }
-    if (!ParseScript(text, script, err)) {
-      std::fprintf(stderr, "alienlab: %s: %s\n", o.script.c_str(), err.c_str());
+  {
+    std::string err;
+    if (!LoadRunScript(o, script, err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
       return 2;
     }
   }
@@ -239,31 +255,10 @@ int RunHeadless(const AppOptions& o) {
       return 2;
     }
     engine.setTrace(trace);
-
-    double endTime = o.seconds >= 0 ? o.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
-    Run run(engine);
-    size_t next = 0;
-    bool opened = false;
-    for (int64_t frame = 0;; ++frame) {
-      if (o.frames >= 0) {
-        if (frame >= o.frames) break;
-      } else {
-        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(o.dt) * engine.timeScale();
-        if (t + kEps >= endTime && !(endTime == 0 && false)) break;
+    {
+      ReplaySession session(engine, o, std::move(script));
+      while (session.step()) {
       }
-      engine.beginFrame(o.dt);
-      if (!opened) {
-        opened = true;
-        if (!engine.openFirstScene("Root")) break;
-      }
-      run.deliverPointers();
-      while (next < script.size() && engine.time() + kEps >= script[next].time) {
-        run.command(script[next++]);
-        if (engine.quitRequested()) break;
-      }
-      if (engine.quitRequested() || engine.failed()) break;
-      engine.update();
-      if (engine.failed()) break;
     }
     if (engine.failed()) {
       std::fprintf(stderr, "alienlab: %s\n", engine.failure().c_str());

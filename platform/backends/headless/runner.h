@@ -1,7 +1,9 @@
 #pragma once
 // The headless runner: the app without a window or a sound device, frame by frame at a
 // fixed frame time, fed by an input script, writing what happens as an event trace.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/headless/options.h"
 
@@ -15,14 +17,25 @@ int CheckScenesCommand(const AppOptions& options);
 
 struct ScriptCommand;
 class Engine;
-class Value;
 
-// Runs a script command that touches no input (call, set, print, print-active,
+// One run of the headless runner, a frame at a time, for hosts that own their loop (the
+// browser's animation frames): the same frames, script timing and pointer delivery as
+// RunHeadless, so the same options and script give the same trace.
+class ReplaySession {
+ public:
+  ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script);
+  ~ReplaySession();
+  // Runs the next frame; false once the run has ended (its time or frames, quit, or a failure).
+  bool step();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+// Runs a script command that touches no input (call, set, print, print-active, print-tree,
 // print-scenes, accel, type, keyboard-done): the headless runner and the window's script
 // driver share it. Returns false for any other command.
 bool RunStateCommand(Engine& engine, const ScriptCommand& command);
-// A script argument: an integer, a number, true/false or a double-quoted text.
-Value ParseScriptArgument(const std::string& text);
 
 // Writes the last frame's picture; installed by the drawing module.
 using SnapshotWriter = bool (*)(const std::string& path, std::string& error);

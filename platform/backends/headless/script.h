@@ -1,19 +1,37 @@
 #pragma once
-// The runner's input script: one command a line, each starting with its time.
+// The runner's input script: one command a line, each starting with its time. The parser
+// checks and converts every value a line carries, so the headless runner and the window's
+// script driver both act on the same typed command and never read number text themselves.
 #include <string>
 #include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/value.h"
 
 namespace al {
 
 struct ScriptCommand {
-  double time = 0;
+  double time = 0;  // at most kLongestRunSeconds
   int line = 0;
   std::string verb;
-  std::vector<std::string> args;  // texts keep their quotes; see ParseScriptArgument
-  std::string rest;               // the line after the verb, as written (for REFs in output)
+  std::vector<std::string> args;  // the words after the verb, as written (texts keep their quotes)
+
+  // The values, converted and within the ranges where they are used:
+  Vec2 from, to;         // tap: the point (from); drag: from the first point to the second
+  Vec3 acceleration;     // accel
+  double seconds = -1;   // press, press-tagged, tap: the hold (-1: up in the next frame);
+                         // drag: its duration; dt: the frame time
+  std::vector<Value> values;  // call: the arguments; set: the value; type: the text
 };
 
 // Parses the whole script; false with "line N: what is wrong" on the first bad line.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+// Reads the script at `path` ("-": standard input) and parses it. False with a message that
+// names the file, and the line when a line is wrong.
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+// The longest frame time the script sets with `dt` (0 without one).
+double LongestFrameTime(const std::vector<ScriptCommand>& script);
 
 }  // namespace al

@@ -4,28 +4,18 @@
 #include <filesystem>
 
 #include "platform/backends/sdl/process.h"
+#include "platform/core/links.h"
+#include "platform/core/utf8.h"
 
 namespace al::sdl {
 
-bool IsOpenableLink(const std::string& url) {
-  size_t colon = url.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme;
-  for (size_t i = 0; i < colon; ++i) scheme += static_cast<char>(url[i] >= 'A' && url[i] <= 'Z' ? url[i] + 32 : url[i]);
-  if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
-  if (url.size() == colon + 1) return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
-}
-
 bool OpenLink(const std::string& url, std::string& error, const std::string& opener) {
   if (!IsOpenableLink(url)) {
-    error = "not opening \"" + url + "\": only http, https and mailto links are opened";
+    error = RefusedLinkMessage(url);
     return false;
   }
   if (!Spawn({opener, url}, error)) {
-    error = "cannot open \"" + url + "\": " + error;
+    error = "cannot open \"" + utf8::Printable(url) + "\": " + error;
     return false;
   }
   return true;

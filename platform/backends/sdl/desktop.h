@@ -5,12 +5,9 @@
 
 namespace al::sdl {
 
-// Only web pages and mail drafts leave the app: `http:`, `https:` and `mailto:` links, the
-// scheme in any case, with no blank or control character anywhere in them.
-bool IsOpenableLink(const std::string& url);
-
 // Hands the link to `xdg-open` as its one argument (no shell sees it) and returns at once.
-// False with a reason for a link that may not be opened or when the opener cannot start.
+// False with a reason for a link that the allow-list refuses (IsOpenableLink in
+// platform/core/links.h) or when the opener cannot start.
 bool OpenLink(const std::string& url, std::string& error, const std::string& opener = "xdg-open");
 
 // The preferences file: `$XDG_DATA_HOME/alienlab/prefs.json`, or

@@ -1,7 +1,6 @@
 #include "platform/backends/sdl/script_driver.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "platform/backends/headless/refs.h"
@@ -17,13 +16,11 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-float Number(const std::string& s) { return static_cast<float>(std::strtod(s.c_str(), nullptr)); }
-
 }  // namespace
 
 ScriptDriver::ScriptDriver(Engine& engine, std::vector<ScriptCommand> script, Uint32 windowId,
-                           std::function<void()> pump)
-    : engine_(engine), script_(std::move(script)), window_(windowId), pump_(std::move(pump)) {}
+                           std::function<void()> pump, float frameTime)
+    : engine_(engine), script_(std::move(script)), window_(windowId), pump_(std::move(pump)), frameTime_(frameTime) {}
 
 void ScriptDriver::frame(const WindowScale& scale) {
   scale_ = scale;
@@ -55,7 +52,6 @@ void ScriptDriver::frame(const WindowScale& scale) {
 
 void ScriptDriver::command(const ScriptCommand& c) {
   const auto& a = c.args;
-  auto holdOf = [&](size_t at) { return a.size() == at + 2 ? std::strtod(a[at + 1].c_str(), nullptr) : -1.0; };
   if (c.verb == "press" || c.verb == "press-tagged") {
     GameObject* obj = c.verb == "press" ? ResolveObject(a[0]) : engine_.findWithTag(a[0]);
     Vec2 p;
@@ -63,12 +59,13 @@ void ScriptDriver::command(const ScriptCommand& c) {
       engine_.trace(c.verb, a[0] + " = none");
       return;
     }
-    press(p, holdOf(1));
+    press(p, c.seconds);
   } else if (c.verb == "tap") {
-    press({Number(a[0]), Number(a[1])}, holdOf(2));
+    press(c.from, c.seconds);
   } else if (c.verb == "drag") {
-    Vec2 from{Number(a[0]), Number(a[1])}, to{Number(a[2]), Number(a[3])};
-    drags_.push_back({down(from, false), from, to, engine_.time(), std::strtod(a[4].c_str(), nullptr)});
+    drags_.push_back({down(c.from, false), c.from, c.to, engine_.time(), c.seconds});
+  } else if (c.verb == "dt") {
+    frameTime_ = static_cast<float>(c.seconds);
   } else if (c.verb == "pause" || c.verb == "resume") {
     pushWindowEvent(c.verb == "pause" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
   } else if (c.verb == "quit") {

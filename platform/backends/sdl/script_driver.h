@@ -27,7 +27,9 @@ class ScriptDriver {
  public:
   static constexpr SDL_TouchID kTouchId = 0x414C;  // the script's touch device
 
-  ScriptDriver(Engine& engine, std::vector<ScriptCommand> script, Uint32 windowId, std::function<void()> pump);
+  // `frameTime`: the replay's frame time until the script's `dt` sets another.
+  ScriptDriver(Engine& engine, std::vector<ScriptCommand> script, Uint32 windowId, std::function<void()> pump,
+               float frameTime = 1.0f / 60);
 
   // This frame's part of the script, after Engine::beginFrame and before Engine::update:
   // lifts and drag moves that have come due, then the commands due, in file order. Stops
@@ -36,6 +38,8 @@ class ScriptDriver {
 
   // The game time of the last command (0 without commands).
   double lastTime() const { return script_.empty() ? 0 : script_.back().time; }
+  // The frame time of the next replayed frame.
+  float frameTime() const { return frameTime_; }
 
  private:
   struct Finger {
@@ -72,6 +76,7 @@ class ScriptDriver {
   std::vector<Drag> drags_;
   int nextFinger_ = 1;
   bool mouseBusy_ = false;
+  float frameTime_;
 };
 
 }  // namespace al::sdl

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 namespace al::sdl {
 
 namespace {
@@ -80,7 +82,7 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float orientation) {
 
 int ArcSegments(float radiusPixels, float radians) {
   if (!(radiusPixels > kTolerance)) return 1;
-  float step = 2 * std::acos(1 - kTolerance / radiusPixels);
+  float step = 2 * math::acos(1 - kTolerance / radiusPixels);
   float n = std::ceil(std::fabs(radians) / step);
   return static_cast<int>(std::clamp(n, 1.0f, 1024.0f));
 }
@@ -137,7 +139,7 @@ bool ShapeBatch::boxOutline(const DrawCommand& c, float screenScale) {
     int n = std::max(8, ArcSegments(std::max(rx, ry) * screenScale, 2 * kPi));
     for (int i = 0; i < n; ++i) {
       float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-      outline_.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+      outline_.push_back({cx + rx * math::cos(t), cy + ry * math::sin(t)});
     }
     return true;
   }
@@ -155,7 +157,7 @@ bool ShapeBatch::boxOutline(const DrawCommand& c, float screenScale) {
     float start = kPi * (static_cast<float>(corner) - 1) / 2;
     for (int i = 0; i <= n; ++i) {
       float t = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(n);
-      outline_.push_back({centres[corner].x + r * std::cos(t), centres[corner].y + r * std::sin(t)});
+      outline_.push_back({centres[corner].x + r * math::cos(t), centres[corner].y + r * math::sin(t)});
     }
   }
   return true;

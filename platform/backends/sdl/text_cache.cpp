@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 namespace al::sdl {
 
 namespace {
@@ -29,10 +31,10 @@ TTF_Font* OpenTextFont(const FontFile& file) {
 
 TextCache::TextCache(SDL_Renderer* renderer, TTF_Font* font) : renderer_(renderer), font_(font) {
   // The font's metrics at a large size, so that they are exact to a thousandth of an em
-  // (at text sizes they are rounded to whole pixels).
+  // (at text sizes they are rounded to whole pixels). SDL2_ttf's descent is negative.
   if (font_ && TTF_SetFontSize(font_, 1000) == 0) {
     fontPixels_ = 1000;
-    centralEm_ = (TTF_FontAscent(font_) + TTF_FontDescent(font_)) / 2000.0f;
+    centralEm_ = static_cast<float>(BaselineBelowCentreEm(TTF_FontAscent(font_) / 1000.0, -TTF_FontDescent(font_) / 1000.0));
   }
 }
 
@@ -44,8 +46,8 @@ TextCache::~TextCache() {
 int TextCache::QuantizeSize(float pixels) {
   if (!(pixels > 0)) return 0;
   if (pixels <= 48) return std::max(1, static_cast<int>(std::lround(pixels)));
-  float step = std::round(std::log(pixels) / std::log(1.04f));
-  return std::min(2048, static_cast<int>(std::lround(std::pow(1.04f, step))));
+  float step = std::round(math::log(pixels) / math::log(1.04f));
+  return std::min(2048, static_cast<int>(std::lround(math::pow(1.04f, step))));
 }
 
 const TextImage* TextCache::get(std::string_view text, int pixels) {

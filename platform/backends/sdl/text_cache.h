@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/backends/sdl/font.h"
+#include "platform/render/text_metrics.h"
 
 namespace al::sdl {
 
@@ -57,7 +58,7 @@ class TextCache {
   SDL_Renderer* renderer_;
   TTF_Font* font_;
   int fontPixels_ = -1;
-  float centralEm_ = 0.3f;  // the line's centre above the baseline, in em
+  float centralEm_ = static_cast<float>(kTextBaselineBelowCentreEm);  // the line's centre above the baseline, in em
   uint64_t frame_ = 0;
   std::unordered_map<uint64_t, Entry> entries_;
   std::string scratch_;

@@ -7,11 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "platform/backends/headless/host.h"
@@ -43,19 +39,6 @@ constexpr double kEps = 1e-9;
 constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
 constexpr float kPhoneAspect = 9.0f / 16.0f;
 constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
-
-bool ReadAll(const std::string& path, std::string& out) {
-  if (path == "-") {
-    out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 std::string PngBeside(const std::string& svg) { return svg.substr(0, svg.size() - 4) + ".png"; }
 
@@ -120,14 +103,10 @@ WindowApp::~WindowApp() {
 
 int WindowApp::run() {
   std::vector<ScriptCommand> script;
-  if (!o_.script.empty()) {
-    std::string text, err;
-    if (!ReadAll(o_.script, text)) {
-      std::fprintf(stderr, "alienlab: cannot read script \"%s\"\n", o_.script.c_str());
-      return 2;
-    }
-    if (!ParseScript(text, script, err)) {
-      std::fprintf(stderr, "alienlab: %s: %s\n", o_.script.c_str(), err.c_str());
+  {
+    std::string err;
+    if (!LoadRunScript(o_, script, err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
       return 2;
     }
   }
@@ -299,17 +278,17 @@ void WindowApp::openText() {
 
 void WindowApp::loop(std::vector<ScriptCommand> script) {
   Engine& engine = *engine_;
-  const double endTime = o_.seconds >= 0 ? o_.seconds : (script.empty() ? 10.0 : script.back().time + 1.0);
-  ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); });
+  const double endTime = RunEndTime(o_, script);
+  ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); }, o_.dt);
   bool opened = false;
   Clock::time_point last = Clock::now(), next = last;
   for (int64_t frame = 0;; ++frame) {
-    float dt = o_.dt;
+    float dt = driver.frameTime();
     if (replay_) {
       if (o_.frames >= 0) {
         if (frame >= o_.frames) break;
       } else {
-        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(o_.dt) * engine.timeScale();
+        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(dt) * engine.timeScale();
         if (t + kEps >= endTime) break;
       }
     } else {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/fmath.h"
+
 AL_REGISTER(BattleStartPositions) {
   r.field("positionCount", &BattleStartPositions::positionCount);
   r.field("positionRadius", &BattleStartPositions::positionRadius);
@@ -20,7 +22,7 @@ void BattleStartPositions::UpdatePositions() {
   const float step = 2 * static_cast<float>(M_PI) / static_cast<float>(positionCount - 1);
   float a = baseAngle * static_cast<float>(M_PI) / 180.0f;
   for (int i = 1; i < positionCount; ++i) {
-    positions_[static_cast<size_t>(i)] = centre + al::Vec3(std::cos(a) * positionRadius, 0, std::sin(a) * positionRadius);
+    positions_[static_cast<size_t>(i)] = centre + al::Vec3(al::math::cos(a) * positionRadius, 0, al::math::sin(a) * positionRadius);
     a += step;
   }
 }

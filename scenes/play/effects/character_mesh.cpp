@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/fmath.h"
 #include "platform/core/log.h"
 
 AL_REGISTER(CharacterMesh) {
@@ -18,7 +19,7 @@ void CharacterMesh::Start() {
   built->vertices.push_back({0, 0, 0});
   for (int i = 0; i < n; ++i) {
     const float angle = (static_cast<float>(i) * (-360.0f / static_cast<float>(n)) + 90.0f) * 0.017453292f;
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float c = al::math::cos(angle), s = al::math::sin(angle);
     if (al::Debug::Enabled()) al::Debug::Log(std::to_string(c * 100) + " " + std::to_string(s * 100), gameObject());
     built->vertices.push_back({c, s, 0});
     if (i < n - 1) {

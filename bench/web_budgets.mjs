@@ -1,0 +1,107 @@
+// The browser build's budgets, measured in Debian's chromium against build/web (make web first):
+//   node bench/web_budgets.mjs
+// - bytes fetched before the first frame (gzip -9 of each response body),
+// - navigation to the first frame, cold cache,
+// - main-thread time per frame on the heaviest screens (About, the roaming stage full of
+//   aliens), with the CPU slowed 4x,
+// - tap to sound: from a touch to the first audio block that carries the sound.
+// Figures only: nothing here passes or fails.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const site = path.join(root, 'build/web');
+const { chromium } = await import(path.join(root, 'node_modules/playwright-core/index.mjs'));
+const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
+const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
+});
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
+const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
+
+// 1 and 2: a cold page, what it fetched before `ready`, and when its first frame was drawn.
+{
+  const firstFrames = [];
+  let bytes = 0;
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const fetched = [];
+    let ready = false;
+    page.on('response', (r) => { if (!ready) fetched.push(new URL(r.url()).pathname); });
+    await page.goto(base + '?nosw');
+    firstFrames.push(await page.evaluate(async () => { await window.alienlab.ready; return window.alienlab.firstFrameTime; }));
+    ready = true;
+    if (i === 0) {
+      for (const p of fetched) {
+        const f = path.join(site, p.endsWith('/') ? p + 'index.html' : p);
+        if (fs.existsSync(f)) bytes += zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length;
+      }
+      console.log(`before the first frame: ${fetched.length} files, ${(bytes / 1024).toFixed(1)} KB gzip -9 (${fetched.join(' ')})`);
+    }
+    await context.close();
+  }
+  console.log(`navigation to first frame, cold: median ${median(firstFrames).toFixed(0)} ms, all ${firstFrames.map((t) => t.toFixed(0)).join(' ')}`);
+}
+
+// 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work.
+async function frameCost(script, label, query) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(base + `?script=bench/${script}&nosw&seconds=3600&speed=30&${query}`);
+  await page.waitForFunction(() => window.alienlab.trace().includes(' scenes = '), null, { timeout: 60000, polling: 100 });
+  await page.evaluate(() => { window.alienlab.benchHold = true; });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const times = await page.evaluate(() => new Promise((resolve) => {
+    const out = [];
+    const step = () => {
+      const t0 = performance.now();
+      window.alienlab.benchFrame();
+      out.push(performance.now() - t0);
+      if (out.length < 120) requestAnimationFrame(step); else resolve(out);
+    };
+    requestAnimationFrame(step);
+  }));
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms, CPU 4x slower`);
+  await context.close();
+}
+await frameCost('web_about.txt', 'About page', 'lang=ja&screen=1170x2532');
+await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532');
+
+// 4: tap to sound.
+{
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(base + '?nosw');
+  await page.evaluate(() => window.alienlab.ready);
+  await page.waitForFunction(() => window.alienlab.trace().includes('scene.unload Title'), null, { timeout: 15000 });
+  const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
+  await page.touchscreen.tap(x, y);  // unlocks the sound
+  await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
+  await page.waitForTimeout(1500);
+  const delays = [];
+  for (let i = 0; i < 8; ++i) {
+    const [px, py] = await page.evaluate(() => window.alienlab.locate('SelectUiView.backButton') ||
+      window.alienlab.locate('GameStartUiView.startButton'));
+    const t = await page.evaluate(() => { window.alienlab.tapTime = performance.now(); return window.alienlab.tapTime; });
+    await page.touchscreen.tap(px, py);
+    const heard = await page.evaluate(() => window.alienlab.nextSound(1000));
+    if (heard) delays.push(heard - t);
+    await page.waitForTimeout(1500);
+  }
+  console.log(delays.length ? `tap to sound: median ${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), plus the output latency the context reports`
+    : 'tap to sound: no sound heard');
+  await context.close();
+}
+
+await browser.close();
+server.close();

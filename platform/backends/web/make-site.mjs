@@ -1,0 +1,110 @@
+// Writes the site into OUT from the linked module, the page's files, the content folder and
+// the icons, then prints every file's size raw and gzipped, and the total.
+//   node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import crypto from 'node:crypto';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [out, moduleDir, contentDir, iconDir] = process.argv.slice(2);
+if (!iconDir) {
+  console.error('usage: node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR');
+  process.exit(2);
+}
+
+// JSON without the blanks between tokens; strings and numbers stay exactly as written, so the
+// app reads the same values (a number's text decides whether it is an integer).
+function compactJson(text) {
+  let outText = '', inString = false;
+  for (let i = 0; i < text.length; ++i) {
+    const ch = text[i];
+    if (inString) {
+      outText += ch;
+      if (ch === '\\') outText += text[++i];
+      else if (ch === '"') inString = false;
+    } else if (ch === '"') {
+      inString = true;
+      outText += ch;
+    } else if (ch !== ' ' && ch !== '\n' && ch !== '\r' && ch !== '\t') {
+      outText += ch;
+    }
+  }
+  return outText;
+}
+
+function contentFiles(dir, rel = '') {
+  const found = [];
+  for (const entry of fs.readdirSync(path.join(dir, rel), { withFileTypes: true }).sort((a, b) => a.name < b.name ? -1 : 1)) {
+    const name = rel ? rel + '/' + entry.name : entry.name;
+    if (entry.isDirectory()) found.push(...contentFiles(dir, name));
+    else if (entry.isFile()) found.push(name);
+  }
+  return found;
+}
+
+// [u32 count] then per file [u32 name length][name][u32 size][bytes], little-endian.
+function packContent(dir) {
+  const parts = [];
+  const names = contentFiles(dir);
+  const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v); return b; };
+  parts.push(u32(names.length));
+  for (const name of names) {
+    let data = fs.readFileSync(path.join(dir, name));
+    if (name.endsWith('.json')) data = Buffer.from(compactJson(data.toString('utf8')), 'utf8');
+    const n = Buffer.from(name, 'utf8');
+    parts.push(u32(n.length), n, u32(data.length), data);
+  }
+  return Buffer.concat(parts);
+}
+
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
+write('alienlab.js', fs.readFileSync(path.join(moduleDir, 'alienlab.js')));
+write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
+write('page.js', fs.readFileSync(path.join(here, 'page.js')));
+write('index.html', fs.readFileSync(path.join(here, 'index.html')));
+write('content.pack', packContent(contentDir));
+for (const size of [192, 512]) write(`icon-${size}.png`, fs.readFileSync(path.join(iconDir, `icon-${size}.png`)));
+write('manifest.webmanifest', JSON.stringify({
+  name: 'alienlab',
+  short_name: 'alienlab',
+  start_url: './',
+  scope: './',
+  display: 'standalone',
+  orientation: 'portrait',
+  background_color: '#000000',
+  theme_color: '#000000',
+  icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
+}, null, 2) + '\n');
+
+// The worker's version is the build's: any changed file makes a new worker, which the browser
+// installs and which replaces the old copy.
+const cached = ['./', 'index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'manifest.webmanifest',
+  'icon-192.png', 'icon-512.png'];
+const hash = crypto.createHash('sha256');
+for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));
+const version = hash.digest('hex').slice(0, 16);
+write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
+  .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(cached)));
+
+// Sizes. The first frame needs everything but the icons, the manifest and the worker.
+const rows = [];
+let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
+const beforeFirstFrame = new Set(['index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+for (const f of fs.readdirSync(out).sort()) {
+  const data = fs.readFileSync(path.join(out, f));
+  const z = zlib.gzipSync(data, { level: 9 }).length;
+  rows.push([f, data.length, z]);
+  raw += data.length;
+  gz += z;
+  if (beforeFirstFrame.has(f)) { firstRaw += data.length; firstGz += z; }
+}
+const kb = (n) => (n / 1024).toFixed(1).padStart(8) + ' KB';
+console.log(`web: site in ${out} (version ${version})`);
+console.log('web:   file                      raw        gzip -9');
+for (const [f, r, z] of rows) console.log(`web:   ${f.padEnd(22)}${kb(r)}${kb(z)}`);
+console.log(`web:   ${'total'.padEnd(22)}${kb(raw)}${kb(gz)}`);
+console.log(`web:   ${'before the first frame'.padEnd(22)}${kb(firstRaw)}${kb(firstGz)}`);

@@ -1,0 +1,62 @@
+#include "platform/backends/web/page.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "util/device_hooks.h"
+
+namespace al::web {
+
+namespace {
+
+// The schemes a link may have; anything else (javascript:, file:, data:) never reaches the page.
+bool AllowedLink(const std::string& url) {
+  for (const char* scheme : {"http://", "https://", "mailto:"})
+    if (url.rfind(scheme, 0) == 0) return true;
+  return false;
+}
+
+EM_JS(void, PageOpenLink, (const char* url), { Module.openLink(UTF8ToString(url)); });
+
+EM_JS(int, PageCanVibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+EM_JS(void, PageVibrate, (), {
+  try { navigator.vibrate(200); } catch (e) { }
+});
+// 1 portrait, 2 upside down, 3 landscape left, 4 landscape right (ScreenOrientation's values).
+EM_JS(int, PageOrientation, (), {
+  const type = (screen.orientation && screen.orientation.type) || "";
+  if (type === "portrait-secondary") return 2;
+  if (type === "landscape-primary") return 3;
+  if (type === "landscape-secondary") return 4;
+  if (type === "portrait-primary") return 1;
+  return innerWidth > innerHeight ? 3 : 1;
+});
+EM_JS(void, PageLockOrientation, (int o), {
+  const names = {1: "portrait-primary", 2: "portrait-secondary", 3: "landscape-primary", 4: "landscape-secondary",
+                 5: "any"};
+  try {
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock(names[o] || "any").catch(() => {});
+  } catch (e) { }
+});
+
+}  // namespace
+
+void InstallDeviceHooks() {
+  DeviceHooks hooks;
+  hooks.canVibrate = [] { return PageCanVibrate() != 0; };
+  hooks.vibrate = [] { PageVibrate(); };
+  hooks.orientation = [] { return static_cast<ScreenOrientation>(PageOrientation()); };
+  hooks.setOrientation = [](ScreenOrientation o) { PageLockOrientation(static_cast<int>(o)); };
+  Device::SetHooks(hooks);
+}
+
+void OpenLink(const std::string& url) {
+  if (!AllowedLink(url)) {
+    std::fprintf(stderr, "WEB: not opening \"%s\": only http, https and mailto links open\n", url.c_str());
+    return;
+  }
+  PageOpenLink(url.c_str());
+}
+
+}  // namespace al::web

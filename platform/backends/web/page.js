@@ -1,0 +1,505 @@
+// The page's side of the browser backend: loads the module and the content with a progress
+// bar, runs one engine frame per animation frame, draws the engine's draw list on the canvas,
+// and hands the engine the player's pointers, the screen, sound, visibility and preferences.
+// window.alienlab is the page's test interface.
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const replay = params.has('script') || params.has('dt');
+  const traceToConsole = params.get('trace') === 'console';
+  // Frames per animation frame in replay mode (a test runs a long script faster).
+  const speed = Math.max(1, Math.min(1000, parseInt(params.get('speed') || '1', 10) || 1));
+  const PREFS_KEY = 'alienlab.prefs';
+  const PREFS_FILE = '/prefs/prefs.json';
+
+  const canvas = document.getElementById('game');
+  const bar = document.getElementById('progress');
+  const status = document.getElementById('status');
+  let M = null;  // the module once it runs
+  let resolveReady, resolveDone;
+  let audio = null, audioUnlocked = false, audioBuffer = 0;
+  let hidden = document.visibilityState === 'hidden';
+  let ended = false, lastTime, traceShown = 0;
+
+  const text = (ptr) => ptr ? M.UTF8ToString(ptr, M._alien_text_length()) : '';
+  const api = window.alienlab = {
+    ready: new Promise((r) => { resolveReady = r; }),
+    done: new Promise((r) => { resolveDone = r; }),
+    firstFrameTime: undefined,
+    trace: () => M ? text(M._alien_trace()) : '',
+    frame: () => M ? M._alien_frames() : 0,
+    snapshot: () => M ? text(M._alien_snapshot()) : '',
+    audioState: () => audio && audioUnlocked ? audio.state : 'suspended',
+    // Beyond the fixed interface, for tests: a runner reference's value, whether its object is
+    // active, and where its object is in CSS pixels of the page ([x, y] or null).
+    value: (ref) => ask(0, ref),
+    active: (ref) => ask(1, ref) === '1',
+    locate: (ref) => {
+      const a = ask(2, ref);
+      if (a === 'none') return null;
+      const [x, y] = a.split(' ').map(Number);
+      const r = canvas.getBoundingClientRect();
+      return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
+    },
+  };
+  api.setPref = (key, value) => {
+    const k = cString(key), v = cString(value);
+    M._alien_pref_set(k, v);
+    M._free(k);
+    M._free(v);
+  };
+  api.pref = (key) => {
+    const k = cString(key);
+    const v = text(M._alien_pref_get(k));
+    M._free(k);
+    return v;
+  };
+  // For the web benchmark: one more frame of the engine and its drawing, at once; and the time
+  // the next block of audible sound left the mixer.
+  api.benchFrame = () => {
+    M._alien_frame(1 / 60);
+    draw();
+  };
+  let soundWaiter = null;
+  api.nextSound = (timeout) => new Promise((resolve) => {
+    soundWaiter = resolve;
+    setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
+  });
+  function ask(what, ref) {
+    if (!M) return 'none';
+    const p = cString(ref);
+    const answer = text(M._alien_query(what, p));
+    M._free(p);
+    return answer;
+  }
+
+  function fail(message) {
+    status.textContent = message;
+    status.hidden = false;
+    console.error('WEB: ' + message);
+  }
+
+  // ---- loading ----------------------------------------------------------------------------
+  const files = ['alienlab.wasm', 'content.pack', 'alienlab.js'];
+  const received = new Map(), expected = new Map();
+  function showProgress() {
+    let got = 0, total = 0;
+    for (const f of files) {
+      got += received.get(f) || 0;
+      total += expected.get(f) || 0;
+    }
+    if (total > 0) bar.value = Math.min(1, got / total);
+  }
+  async function fetchBytes(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
+    const size = Number(response.headers.get('Content-Length')) || 0;
+    expected.set(name, size);
+    if (!response.body || !size) {
+      const buf = new Uint8Array(await response.arrayBuffer());
+      received.set(name, buf.length);
+      showProgress();
+      return buf;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      received.set(name, got);
+      showProgress();
+    }
+    const out = new Uint8Array(got);
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out;
+  }
+
+  // content.pack: [u32 count] then per file [u32 name length][name][u32 size][bytes].
+  function unpackContent(FS, bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const decoder = new TextDecoder();
+    let at = 0;
+    const u32 = () => { const v = view.getUint32(at, true); at += 4; return v; };
+    const count = u32();
+    for (let i = 0; i < count; ++i) {
+      const nameLength = u32();
+      const name = decoder.decode(bytes.subarray(at, at + nameLength));
+      at += nameLength;
+      const size = u32();
+      const path = '/content/' + name;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+
+  function language() {
+    for (const l of navigator.languages || [navigator.language || 'en']) {
+      if (/^ja\b/i.test(l)) return 'ja';
+      if (/^en\b/i.test(l)) return 'en';
+    }
+    return 'en';
+  }
+
+  // The model the app sees: iPads say "Macintosh" in desktop mode but have touch.
+  function deviceModel() {
+    const ua = navigator.userAgent || '';
+    if (/iPad/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1)) return 'iPad';
+    if (/iPhone/.test(ua)) return 'iPhone';
+    if (/Android/.test(ua)) return /Mobile/.test(ua) ? 'Android phone' : 'Android tablet';
+    return 'Browser';
+  }
+
+  function screenPixels() {
+    const dpr = window.devicePixelRatio || 1;
+    return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr)), dpr];
+  }
+
+  function startArgs() {
+    const args = [];
+    for (const name of ['seed', 'lang', 'device', 'screen', 'dt', 'seconds', 'frames', 'script']) {
+      if (params.has(name)) args.push('--' + name, params.get(name));
+    }
+    if (!replay) {
+      const [w, h] = screenPixels();
+      if (!params.has('lang')) args.push('--lang', language());
+      if (!params.has('device')) args.push('--device', deviceModel());
+      if (!params.has('screen')) args.push('--screen', w + 'x' + h);
+    }
+    return args;
+  }
+
+  function cString(s) {
+    const n = M.lengthBytesUTF8(s) + 1;
+    const p = M._malloc(n);
+    M.stringToUTF8(s, p, n);
+    return p;
+  }
+
+  async function load() {
+    try {
+      const scriptText = params.has('script')
+        ? fetch(params.get('script')).then((r) => {
+          if (!r.ok) throw new Error('cannot read script "' + params.get('script') + '" (' + r.status + ')');
+          return r.text();
+        })
+        : Promise.resolve('');
+      const [wasm, content, code] = await Promise.all(files.map(fetchBytes));
+      const script = await scriptText;
+      await new Promise((resolve, reject) => {
+        window.Module = {
+          wasmBinary: wasm,
+          print: (line) => console.log(line),
+          printErr: (line) => console.error(line),
+          openLink,
+          preRun: [() => {
+            unpackContent(window.Module.FS, content);
+            if (!replay) restorePrefs(window.Module.FS);
+          }],
+          onRuntimeInitialized: () => resolve(),
+          onAbort: (what) => reject(new Error('the module stopped: ' + what)),
+        };
+        const tag = document.createElement('script');
+        tag.src = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+        tag.onerror = () => reject(new Error('cannot run alienlab.js'));
+        document.body.appendChild(tag);
+      });
+      M = window.Module;
+      const args = cString(startArgs().join('\n'));
+      const scriptPtr = cString(script);
+      const rc = M._alien_start(args, scriptPtr, replay ? 1 : 0);
+      M._free(args);
+      M._free(scriptPtr);
+      if (rc !== 0) throw new Error('the app did not start (status ' + rc + '; see the console)');
+      bar.hidden = true;
+      setUpPage();
+      requestAnimationFrame(tick);
+    } catch (e) {
+      fail(e.message || String(e));
+    }
+  }
+
+  // ---- frames -----------------------------------------------------------------------------
+  function tick(now) {
+    if (hidden || ended) return;
+    if (api.benchHold) {  // the benchmark runs the frames itself
+      requestAnimationFrame(tick);
+      return;
+    }
+    const dt = lastTime === undefined ? 0 : (now - lastTime) / 1000;
+    lastTime = now;
+    let result = 1;
+    for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
+    draw();
+    if (api.firstFrameTime === undefined) {
+      api.firstFrameTime = performance.now();
+      resolveReady();
+      // Sound and the offline copy wait until the first frame is on screen.
+      if (!replay) setTimeout(openAudio, 0);
+      registerServiceWorker();
+    }
+    if (traceToConsole) {
+      const all = api.trace();
+      if (all.length > traceShown) console.log(all.substring(traceShown).replace(/\n$/, ''));
+      traceShown = all.length;
+    }
+    if (!replay && M._alien_prefs_changed()) savePrefs();
+    if (result !== 1) {
+      ended = true;
+      if (!replay) savePrefs();
+      resolveDone();
+      return;
+    }
+    requestAnimationFrame(tick);
+  }
+
+  // ---- drawing ----------------------------------------------------------------------------
+  let layout = null;
+  const TEXT_FONT = "'Noto Sans CJK JP', 'Noto Sans JP', 'Hiragino Sans', 'Hiragino Kaku Gothic ProN', " +
+    "'Yu Gothic', Meiryo, sans-serif";
+  const colorCache = new Map();
+  function css(f32, at) {
+    const r = Math.round(Math.min(1, Math.max(0, f32[at])) * 255);
+    const g = Math.round(Math.min(1, Math.max(0, f32[at + 1])) * 255);
+    const b = Math.round(Math.min(1, Math.max(0, f32[at + 2])) * 255);
+    const a = Math.min(1, Math.max(0, f32[at + 3]));
+    const key = ((r << 16) | (g << 8) | b) + a * 16777216;
+    let s = colorCache.get(key);
+    if (s === undefined) {
+      s = 'rgba(' + r + ',' + g + ',' + b + ',' + a + ')';
+      if (colorCache.size > 4096) colorCache.clear();
+      colorCache.set(key, s);
+    }
+    return s;
+  }
+
+  const ctx2d = () => canvas.getContext('2d', { alpha: false });
+  let g = null;
+  function draw() {
+    if (!g) g = ctx2d();
+    if (!layout) layout = new Int32Array(M.HEAP32.buffer, M._alien_draw_layout(), 14).slice();
+    const info = new Uint32Array(M.HEAPU32.buffer, M._alien_draw_list(), 7).slice();
+    const [commands, count, points, indices, sw, sh, clear] = info;
+    const [w, h] = fitCanvas(sw, sh);
+    if (!sw || !sh) return;
+    const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.fillStyle = css(f32, clear >> 2);
+    g.fillRect(0, 0, w, h);
+    const sx = w / sw, sy = h / sh;
+    const [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
+      oFontSize, oAlign] = layout;
+    for (let i = 0; i < count; ++i) {
+      const c = commands + i * size;
+      const kind = u8[c + oKind];
+      const t = (c + oTransform) >> 2;
+      const a = f32[t], b = f32[t + 1], cc = f32[t + 2], d = f32[t + 3], tx = f32[t + 4], ty = f32[t + 5];
+      const box = (c + oBox) >> 2;
+      let x = f32[box], y = f32[box + 1], bw = f32[box + 2], bh = f32[box + 3];
+      if (bw < 0) { x += bw; bw = -bw; }
+      if (bh < 0) { y += bh; bh = -bh; }
+      const fillA = f32[((c + oColor) >> 2) + 3];
+      const strokeW = f32[(c + oStrokeWidth) >> 2];
+      const strokeA = f32[((c + oStroke) >> 2) + 3];
+      if (kind === 5) {  // text
+        if (fillA <= 0) continue;
+        const s = text(M._alien_draw_text(u32[(c + oText) >> 2]));
+        if (!s) continue;
+        const align = u8[c + oAlign];
+        const ax = align === 0 ? x : align === 2 ? x + bw : x + bw / 2;
+        // Upright about the anchor: y flipped, as the snapshot sets it.
+        const m0 = a, m1 = b, m2 = -cc, m3 = -d;
+        const m4 = a * ax + cc * (y + bh / 2) + tx, m5 = b * ax + d * (y + bh / 2) + ty;
+        g.setTransform(sx * m0, sy * m1, sx * m2, sy * m3, sx * m4, sy * m5);
+        const fontSize = f32[(c + oFontSize) >> 2] > 0 ? f32[(c + oFontSize) >> 2] : bh * 0.8;
+        g.font = fontSize + 'px ' + TEXT_FONT;
+        g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+        g.textBaseline = 'middle';
+        g.fillStyle = css(f32, (c + oColor) >> 2);
+        const lines = s.split('\n');
+        for (let k = 0; k < lines.length; ++k)
+          g.fillText(lines[k], 0, (k - (lines.length - 1) / 2) * fontSize * 1.2);
+        continue;
+      }
+      g.setTransform(sx * a, sy * b, sx * cc, sy * d, sx * tx, sy * ty);
+      g.beginPath();
+      if (kind === 0) {
+        g.rect(x, y, bw, bh);
+      } else if (kind === 1) {
+        const r = Math.min(f32[(c + oRadius) >> 2], Math.min(bw, bh) / 2);
+        if (r > 0) g.roundRect(x, y, bw, bh, r); else g.rect(x, y, bw, bh);
+      } else if (kind === 2) {
+        g.ellipse(x + bw / 2, y + bh / 2, bw / 2, bh / 2, 0, 0, 2 * Math.PI);
+      } else if (kind === 3) {
+        const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2];
+        if (n < 2) continue;
+        const p = (points >> 2) + first * 2;
+        g.moveTo(f32[p], f32[p + 1]);
+        for (let k = 1; k < n; ++k) g.lineTo(f32[p + 2 * k], f32[p + 2 * k + 1]);
+        g.closePath();
+      } else if (kind === 4) {
+        const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2], fi = u32[(c + oFirstIndex) >> 2];
+        const p = (points >> 2) + first * 2, idx = (indices >> 2) + fi;
+        for (let k = 0; k + 2 < n; k += 3) {
+          for (let v = 0; v < 3; ++v) {
+            const q = p + u32[idx + k + v] * 2;
+            if (v === 0) g.moveTo(f32[q], f32[q + 1]); else g.lineTo(f32[q], f32[q + 1]);
+          }
+          g.closePath();
+        }
+      }
+      if (fillA > 0) {
+        g.fillStyle = css(f32, (c + oColor) >> 2);
+        g.fill();
+      }
+      if (strokeA > 0 && strokeW > 0) {
+        g.strokeStyle = css(f32, (c + oStroke) >> 2);
+        g.lineWidth = strokeW;
+        g.stroke();
+      }
+    }
+  }
+
+  // The canvas fills the viewport at the device pixel ratio; a replay's fixed screen is shown
+  // whole in it, centred.
+  function fitCanvas(sw, sh) {
+    const [pw, ph] = screenPixels();
+    let w = pw, h = ph;
+    if (replay && sw && sh) {
+      const s = Math.min(pw / sw, ph / sh);
+      w = Math.max(1, Math.round(sw * s));
+      h = Math.max(1, Math.round(sh * s));
+    }
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+      canvas.style.width = w / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.height = h / (window.devicePixelRatio || 1) + 'px';
+    }
+    return [w, h];
+  }
+
+  // ---- the player's input -----------------------------------------------------------------
+  function setUpPage() {
+    const toScreen = (e) => {
+      const r = canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
+    };
+    const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
+    for (const type of Object.keys(phases)) {
+      canvas.addEventListener(type, (e) => {
+        e.preventDefault();
+        if (type === 'pointerdown') {
+          unlockAudio();
+          try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
+        }
+        const [x, y] = toScreen(e);
+        M._alien_pointer(phases[type], e.pointerId, x, y);
+      }, { passive: false });
+    }
+    for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
+      canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    }
+    window.addEventListener('resize', () => {
+      if (replay) return;
+      const [w, h, dpr] = screenPixels();
+      M._alien_screen(w, h, 160 * dpr);
+    });
+    document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
+    window.addEventListener('pagehide', () => {
+      if (replay || ended) return;
+      M._alien_quit();
+      savePrefs();
+    });
+    lockOrientation();
+  }
+
+  function setHidden(now) {
+    if (now === hidden || !M) return;
+    hidden = now;
+    M._alien_hidden(hidden ? 1 : 0);
+    if (audio && audioUnlocked) (hidden ? audio.suspend() : audio.resume()).catch(() => {});
+    if (!hidden && !ended) {
+      lastTime = undefined;  // the time away is not game time
+      requestAnimationFrame(tick);
+    }
+    if (!replay && M._alien_prefs_changed()) savePrefs();
+  }
+
+  // ---- sound ------------------------------------------------------------------------------
+  const BLOCK = 1024;
+  function openAudio() {
+    if (audio || !(window.AudioContext || window.webkitAudioContext)) return;
+    audio = new (window.AudioContext || window.webkitAudioContext)({ latencyHint: 'interactive' });
+    if (audio.state === 'running' && !audioUnlocked) audio.suspend().catch(() => {});
+    audioBuffer = M._malloc(BLOCK * 2 * 4);
+    // The mixer runs on this thread in blocks, as the sound device's callback pulls it
+    // natively; a block ahead keeps a late frame from being heard.
+    const node = audio.createScriptProcessor(BLOCK, 0, 2);
+    node.onaudioprocess = (e) => {
+      const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      M._alien_audio(audioBuffer, BLOCK, audio.sampleRate);
+      const mixed = new Float32Array(M.HEAPF32.buffer, audioBuffer, BLOCK * 2);
+      let loudest = 0;
+      for (let i = 0; i < BLOCK; ++i) {
+        left[i] = mixed[2 * i];
+        right[i] = mixed[2 * i + 1];
+        loudest = Math.max(loudest, Math.abs(left[i]));
+      }
+      if (soundWaiter && loudest > 0.01) {
+        soundWaiter(performance.now());
+        soundWaiter = null;
+      }
+    };
+    node.connect(audio.destination);
+  }
+  function unlockAudio() {
+    if (audioUnlocked) return;
+    openAudio();
+    if (!audio) return;
+    audioUnlocked = true;
+    audio.resume().catch(() => {});
+  }
+
+  // ---- links, orientation, preferences ----------------------------------------------------
+  function openLink(url) {
+    if (/^mailto:/i.test(url)) {
+      location.href = url;  // the mail program, and no blank tab left behind
+    } else if (/^https?:\/\//i.test(url)) {
+      window.open(url, '_blank', 'noopener');
+    }
+  }
+  function lockOrientation() {
+    try {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(() => {});
+    } catch (_) { /* not offered here */ }
+  }
+  function restorePrefs(FS) {
+    let stored = null;
+    try { stored = localStorage.getItem(PREFS_KEY); } catch (_) { /* storage blocked */ }
+    FS.mkdirTree('/prefs');
+    if (stored !== null) FS.writeFile(PREFS_FILE, stored);
+  }
+  function savePrefs() {
+    try {
+      if (M.FS.analyzePath(PREFS_FILE).exists) localStorage.setItem(PREFS_KEY, M.FS.readFile(PREFS_FILE, { encoding: 'utf8' }));
+    } catch (e) {
+      console.error('WEB: cannot keep the preferences: ' + e.message);
+    }
+  }
+
+  // ---- offline ----------------------------------------------------------------------------
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || params.has('nosw')) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));
+  }
+
+  load();
+})();

@@ -1,0 +1,53 @@
+# The browser build (emscripten): the app's modules with the web backend in place of the
+# window, linked into alienlab.js + alienlab.wasm. Box2D comes prebuilt for WebAssembly from
+# Debian's source package (build-box2d.sh, run by `make web`); nlohmann/json is header-only and
+# comes from Debian's package as it is.
+set(ALIEN_BOX2D_DIR "" CACHE PATH "Box2D built for WebAssembly (its install prefix)")
+if(NOT EXISTS "${ALIEN_BOX2D_DIR}/lib/libbox2d.a")
+  message(FATAL_ERROR "web: no Box2D for WebAssembly in \"${ALIEN_BOX2D_DIR}\" (make web builds it)")
+endif()
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "web: nlohmann/json is missing (scripts/install-deps installs nlohmann-json3-dev)")
+endif()
+
+# Only nlohmann's folder, not all of /usr/include, reaches the compiler.
+set(ALIEN_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${ALIEN_WEB_INCLUDE})
+if(NOT EXISTS ${ALIEN_WEB_INCLUDE}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${ALIEN_WEB_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+add_library(web_json INTERFACE)
+target_include_directories(web_json SYSTEM INTERFACE ${ALIEN_WEB_INCLUDE})
+add_library(web_box2d STATIC IMPORTED)
+set_target_properties(web_box2d PROPERTIES IMPORTED_LOCATION ${ALIEN_BOX2D_DIR}/lib/libbox2d.a
+                      INTERFACE_INCLUDE_DIRECTORIES ${ALIEN_BOX2D_DIR}/include)
+
+# Exceptions as native code has them (messages and exit codes kept); the Coroutines TS header
+# stands in for <coroutine> (platform/core/coroutine.h).
+add_compile_options(-fwasm-exceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
+
+alien_module(al_platform platform/core platform/ui platform/anim platform/audio
+             platform/tween platform/physics2d platform/render platform/stream platform/store)
+target_link_libraries(al_platform PUBLIC web_json web_box2d)
+alien_module(al_headless platform/backends/headless)
+target_link_libraries(al_headless PUBLIC al_platform)
+alien_module(al_app framework scenes sound ui util)
+target_link_libraries(al_app PUBLIC al_platform)
+
+# Size against speed: the engine layer runs every frame and is compiled for speed; the app's
+# scenes, utilities and the runner's parsers run now and then and are compiled for size, as is
+# the link (wasm-opt).
+target_compile_options(al_platform PRIVATE -O2)
+target_compile_options(al_app PRIVATE -Oz)
+target_compile_options(al_headless PRIVATE -Oz)
+
+file(GLOB ALIEN_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backends/web/*.cpp)
+add_executable(alienlab_web ${ALIEN_WEB_SOURCES})
+set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
+target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
+target_link_options(alienlab_web PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sMINIFY_HTML=0 -Oz)

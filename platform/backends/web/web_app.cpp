@@ -1,0 +1,172 @@
+#include "platform/backends/web/web_app.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/backends/headless/host.h"
+#include "platform/backends/headless/runner.h"
+#include "platform/backends/headless/script.h"
+#include "platform/backends/web/page.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
+#include "platform/render/draw_system.h"
+#include "platform/render/svg.h"
+
+namespace al::web {
+
+namespace {
+constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
+constexpr const char* kPrefsPath = "/prefs/prefs.json";
+}  // namespace
+
+WebApp& App() {
+  static WebApp app;
+  return app;
+}
+
+WebApp::WebApp() = default;
+
+WebApp::~WebApp() {
+  session_.reset();
+  engine_.reset();
+  if (traceFile_) std::fclose(traceFile_);
+  std::free(traceBuffer_);
+}
+
+bool WebApp::start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error) {
+  std::vector<ScriptCommand> script;
+  if (!scriptText.empty() && !ParseScript(scriptText, script, error)) {
+    error = options.script + ": " + error;
+    return false;
+  }
+  replay_ = replay;
+  traceFile_ = open_memstream(&traceBuffer_, &traceSize_);
+  Input::Clear();
+  engine_ = std::make_unique<Engine>();
+  if (!SetupEngine(*engine_, options, error)) return false;
+  engine_->setTrace(traceFile_);
+  engine_->urlHandler = [](const std::string& url) { OpenLink(url); };
+  if (replay_) {
+    session_ = std::make_unique<ReplaySession>(*engine_, options, std::move(script));
+  } else {
+    InstallDeviceHooks();
+    ::mkdir("/prefs", 0755);
+    PlayerPrefs::SetPath(kPrefsPath);
+    prefsChanged();
+  }
+  return true;
+}
+
+WebApp::FrameResult WebApp::frame(double wallSeconds) {
+  if (!engine_ || ended_) return FrameResult::Ended;
+  Engine& engine = *engine_;
+  if (hidden_) return FrameResult::Running;
+  if (replay_) {
+    if (!session_->step()) ended_ = true;
+  } else {
+    float dt = std::clamp(static_cast<float>(wallSeconds), 0.0f, kLongestFrame);
+    engine.beginFrame(dt);
+    if (!opened_) {
+      opened_ = true;
+      if (!engine.openFirstScene("Root")) ended_ = true;
+    }
+    if (!ended_) {
+      deliverPointers();
+      if (engine.quitRequested() || engine.failed()) {
+        ended_ = true;
+      } else {
+        engine.update();
+        if (engine.failed()) ended_ = true;
+      }
+    }
+  }
+  if (!ended_) ++frames_;
+  if (engine.failed()) return FrameResult::Failed;
+  return ended_ ? FrameResult::Ended : FrameResult::Running;
+}
+
+// A press and its release within one frame reach the app a frame apart, as a finger's would
+// at any frame rate: a finger's later events wait with it for the next frame.
+void WebApp::deliverPointers() {
+  std::vector<int> pressed;
+  std::vector<PointerInput> later;
+  for (const PointerInput& p : pending_) {
+    bool wait = std::find(pressed.begin(), pressed.end(), p.id) != pressed.end() ||
+                std::any_of(later.begin(), later.end(), [&](const PointerInput& l) { return l.id == p.id; });
+    if (wait) {
+      later.push_back(p);
+      continue;
+    }
+    if (p.phase == PointerInput::Phase::Down) pressed.push_back(p.id);
+    Input::Push(p);
+  }
+  pending_.swap(later);
+}
+
+void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {
+  if (replay_ || hidden_) return;  // replay input comes from the script only
+  auto held = std::find_if(down_.begin(), down_.end(), [id](const PointerInput& p) { return p.id == id; });
+  const PointerInput event{phase, id, {x, y}};
+  if (phase == PointerInput::Phase::Down) {
+    if (held != down_.end()) return;
+    down_.push_back(event);
+  } else {
+    if (held == down_.end()) return;  // a move or release of no press of ours
+    if (phase == PointerInput::Phase::Up) {
+      down_.erase(held);
+    } else {
+      held->screen = event.screen;
+    }
+  }
+  pending_.push_back(event);
+}
+
+void WebApp::setScreen(int width, int height, float dpi) {
+  if (!engine_ || replay_ || width <= 0 || height <= 0) return;
+  engine_->platform.screenWidth = width;
+  engine_->platform.screenHeight = height;
+  if (dpi > 0) engine_->platform.dpi = dpi;
+}
+
+void WebApp::setHidden(bool hidden) {
+  if (!engine_ || hidden == hidden_) return;
+  hidden_ = hidden;
+  if (replay_ || ended_) return;  // a replay's pauses come from its script
+  if (hidden) {
+    // Fingers on the glass when the page went away are lifted there.
+    for (PointerInput p : down_) pending_.push_back({PointerInput::Phase::Up, p.id, p.screen});
+    down_.clear();
+  }
+  engine_->applicationPause(hidden);
+}
+
+void WebApp::quit() {
+  if (!engine_ || ended_ || replay_) return;
+  if (!engine_->quitRequested()) engine_->applicationQuit();
+  ended_ = true;
+}
+
+const std::string& WebApp::trace() {
+  if (traceFile_) {
+    std::fflush(traceFile_);
+    traceText_.assign(traceBuffer_ ? traceBuffer_ : "", traceSize_);
+  }
+  return traceText_;
+}
+
+std::string WebApp::snapshot() const {
+  DrawSystem* draw = DrawSystem::current();
+  return draw ? SvgFromDrawList(draw->list()) : std::string();
+}
+
+bool WebApp::prefsChanged() {
+  // Every save writes a new file and renames it over the old one: a new inode each time.
+  struct stat st {};
+  unsigned long stamp = ::stat(kPrefsPath, &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0;
+  if (stamp == prefsStamp_) return false;
+  prefsStamp_ = stamp;
+  return true;
+}
+
+}  // namespace al::web

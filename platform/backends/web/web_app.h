@@ -1,0 +1,74 @@
+#pragma once
+// The app in a browser page. The page's script owns the loop (one call of frame() per
+// animation frame) and hands in what the browser gives: the options from the page's address,
+// the script text, pointer events, the screen size, visibility. Two modes, as the native window
+// has them: replay (fixed frame time, input from the script only, the headless runner's trace)
+// and play (wall-clock time, the player's touches).
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/options.h"
+#include "platform/core/input.h"
+
+namespace al {
+
+class Engine;
+class ReplaySession;
+
+namespace web {
+
+class WebApp {
+ public:
+  enum class FrameResult { Running, Ended, Failed };
+
+  WebApp();
+  ~WebApp();
+
+  // Starts the engine; false with a message (bad options or script, no content).
+  bool start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error);
+  // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`.
+  FrameResult frame(double wallSeconds);
+
+  void pointer(PointerInput::Phase phase, int id, float x, float y);
+  void setScreen(int width, int height, float dpi);
+  // Page hidden or shown: the pause hooks run and pointers held down are let go.
+  void setHidden(bool hidden);
+  void quit();
+
+  // The trace so far, one event a line, as the headless runner writes it.
+  const std::string& trace();
+  std::string snapshot() const;
+  // True once after each frame in which the preferences file was written.
+  bool prefsChanged();
+  bool replay() const { return replay_; }
+  int64_t frames() const { return frames_; }
+  Engine* engine() { return engine_.get(); }
+
+ private:
+  void deliverPointers();
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ReplaySession> session_;
+  bool replay_ = false;
+  bool opened_ = false;
+  bool hidden_ = false;
+  bool ended_ = false;
+  int64_t frames_ = 0;
+  std::vector<PointerInput> pending_;
+  std::vector<PointerInput> down_;  // pointers pressed and not yet released, where they were last
+
+  std::FILE* traceFile_ = nullptr;
+  char* traceBuffer_ = nullptr;
+  size_t traceSize_ = 0;
+  std::string traceText_;
+  unsigned long prefsStamp_ = 0;
+};
+
+// The one app of the page.
+WebApp& App();
+
+}  // namespace web
+}  // namespace al

@@ -1,0 +1,178 @@
+// The functions the page's script calls. Texts cross as UTF-8 in the module's memory; the
+// draw list is read in place by the script (see DrawLayout).
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/options.h"
+#include "platform/backends/headless/refs.h"
+#include "platform/core/object.h"
+#include "platform/core/prefs.h"
+#include "platform/audio/mixer.h"
+#include "platform/backends/web/web_app.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/draw_system.h"
+
+using al::web::App;
+
+namespace {
+
+std::string g_text;  // the last text handed out
+
+const al::DrawList* List() {
+  al::DrawSystem* d = al::DrawSystem::current();
+  return d ? &d->list() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// `args` holds the runner's options, one a line ("--seed", "3", ...). 0 when started, else the
+// exit status the runner would give (2: bad options or script, 1: the app cannot start).
+EMSCRIPTEN_KEEPALIVE int alien_start(const char* args, const char* script, int replay) {
+  std::vector<std::string> list;
+  std::string all = args, item;
+  for (char c : all) {
+    if (c == '\n') {
+      list.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.empty()) list.push_back(item);
+  al::AppOptions options;
+  std::string error;
+  if (!al::ParseOptions(list, options, error)) {
+    std::fprintf(stderr, "alienlab: %s\n", error.c_str());
+    return 2;
+  }
+  options.content = "/content";
+  if (!App().start(options, script, replay != 0, error)) {
+    std::fprintf(stderr, "alienlab: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+// 1 while running, 0 when the run has ended, -1 when the app failed (the reason is written).
+EMSCRIPTEN_KEEPALIVE int alien_frame(double wallSeconds) {
+  auto r = App().frame(wallSeconds);
+  if (r == al::web::WebApp::FrameResult::Failed) {
+    static bool told = false;
+    if (!told && App().engine()) std::fprintf(stderr, "alienlab: %s\n", App().engine()->failure().c_str());
+    told = true;
+    return -1;
+  }
+  return r == al::web::WebApp::FrameResult::Running ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int alien_frames() { return static_cast<int>(App().frames()); }
+
+EMSCRIPTEN_KEEPALIVE void alien_pointer(int phase, int id, float x, float y) {
+  App().pointer(static_cast<al::PointerInput::Phase>(phase), id, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void alien_screen(int w, int h, float dpi) { App().setScreen(w, h, dpi); }
+EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden) { App().setHidden(hidden != 0); }
+EMSCRIPTEN_KEEPALIVE void alien_quit() { App().quit(); }
+EMSCRIPTEN_KEEPALIVE int alien_prefs_changed() { return App().prefsChanged() ? 1 : 0; }
+
+// Texts: a pointer to UTF-8 bytes and their length (alien_text_length) until the next call.
+EMSCRIPTEN_KEEPALIVE const char* alien_trace() {
+  g_text = App().trace();
+  return g_text.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* alien_snapshot() {
+  g_text = App().snapshot();
+  return g_text.data();
+}
+EMSCRIPTEN_KEEPALIVE int alien_text_length() { return static_cast<int>(g_text.size()); }
+
+// Where the script finds the draw list's parts: [command size, offsets of kind, transform,
+// x, radius, color, stroke, strokeWidth, first, count, firstIndex, text, fontSize, align].
+EMSCRIPTEN_KEEPALIVE const int* alien_draw_layout() {
+  using C = al::DrawCommand;
+  static const int layout[] = {
+      sizeof(C), offsetof(C, kind), offsetof(C, transform), offsetof(C, x), offsetof(C, radius),
+      offsetof(C, color), offsetof(C, stroke), offsetof(C, strokeWidth), offsetof(C, first), offsetof(C, count),
+      offsetof(C, firstIndex), offsetof(C, text), offsetof(C, fontSize), offsetof(C, align)};
+  return layout;
+}
+// [commands, command count, points, indices, screen width, screen height, clear colour] of
+// the last frame, or zeros before there is one.
+EMSCRIPTEN_KEEPALIVE const uintptr_t* alien_draw_list() {
+  static uintptr_t out[7];
+  const al::DrawList* l = List();
+  if (!l) {
+    for (auto& v : out) v = 0;
+    return out;
+  }
+  out[0] = reinterpret_cast<uintptr_t>(l->commands.data());
+  out[1] = l->commands.size();
+  out[2] = reinterpret_cast<uintptr_t>(l->points.data());
+  out[3] = reinterpret_cast<uintptr_t>(l->indices.data());
+  out[4] = static_cast<uintptr_t>(l->screenWidth);
+  out[5] = static_cast<uintptr_t>(l->screenHeight);
+  out[6] = reinterpret_cast<uintptr_t>(&l->clearColor);
+  return out;
+}
+// The draw list's text `i` as UTF-8 (length in alien_text_length).
+EMSCRIPTEN_KEEPALIVE const char* alien_draw_text(int i) {
+  const al::DrawList* l = List();
+  if (!l || i < 0 || static_cast<size_t>(i) >= l->texts.size()) {
+    g_text.clear();
+  } else {
+    g_text = l->texts[static_cast<size_t>(i)];
+  }
+  return g_text.data();
+}
+
+// Test questions about a reference of the runner's kind (`Type.field`, `path:PATH`): 0 its
+// value as `print` gives it, 1 whether its object is active ("1", "0"), 2 its object's point
+// on the screen in pixels ("X Y"); "none" when there is no such thing.
+EMSCRIPTEN_KEEPALIVE const char* alien_query(int what, const char* ref) {
+  if (!App().engine()) {
+    g_text = "none";
+  } else if (what == 0) {
+    g_text = al::ResolveRef(ref).format();
+  } else {
+    al::GameObject* obj = al::ResolveObject(ref);
+    al::Vec2 p;
+    if (!obj) {
+      g_text = "none";
+    } else if (what == 1) {
+      g_text = obj->activeInHierarchy() ? "1" : "0";
+    } else if (al::Input::ScreenPointOf(obj, p)) {
+      g_text = std::to_string(p.x) + " " + std::to_string(p.y);
+    } else {
+      g_text = "none";
+    }
+  }
+  return g_text.data();
+}
+
+// A stored text preference, written and read through the preferences every platform has.
+EMSCRIPTEN_KEEPALIVE void alien_pref_set(const char* key, const char* value) { al::PlayerPrefs::SetString(key, value); }
+EMSCRIPTEN_KEEPALIVE const char* alien_pref_get(const char* key) {
+  g_text = al::PlayerPrefs::GetString(key, "");
+  return g_text.data();
+}
+
+// Fills `out` with `frames` stereo frames at `rate` from the engine's mixer (silence without
+// one). The page's audio callback pulls this, as the sound device's callback does natively.
+EMSCRIPTEN_KEEPALIVE void alien_audio(float* out, int frames, int rate) {
+  if (al::AudioMixer* mixer = App().engine() ? al::AudioMixer::current() : nullptr) {
+    mixer->Mix(out, frames, 2, rate);
+  } else {
+    for (int i = 0; i < frames * 2; ++i) out[i] = 0;
+  }
+}
+
+}  // extern "C"
+
+// The page starts the app (alien_start) once its files are in; main only keeps the module up.
+int main() { return 0; }
