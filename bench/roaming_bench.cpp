@@ -2,7 +2,8 @@
 // frame: a whole engine frame of the app (physics, hooks, contact sounds, timed sequences,
 // tweens, animators, UI layout, the draw list), then the raw mirror of the engine's world
 // (same shapes, sizes, flags, walls and positions, see support/raw_mirror.h) stepped as many
-// fixed steps as the engine ran in that frame. The two are timed apart and read as one
+// fixed steps as the engine ran in that frame, solved as the engine's were (a packed crowd
+// steps with fewer iterations and no time of impact). The two are timed apart and read as one
 // ratio; the live alien count is the engine's.
 //
 // Cases: what taps reach (four taps a second, spread over the stage, for a minute of play,
@@ -44,7 +45,9 @@ struct SideBySide {
     mirror.sync();
     al::PhysicsWorld& w = stage.physics();
     Clock::time_point t2 = Clock::now();
-    for (int64_t i = 0; i < steps; ++i) mirror.step(al::Engine::kFixedDeltaTime, w.velocityIterations, w.positionIterations);
+    const al::PhysicsWorld::StepSettings& how = w.lastStep();
+    for (int64_t i = 0; i < steps; ++i)
+      mirror.step(al::Engine::kFixedDeltaTime, how.velocityIterations, how.positionIterations, how.continuous);
     Clock::time_point t3 = Clock::now();
     const double engine = Seconds(t1 - t0);
     engineSeconds += engine;

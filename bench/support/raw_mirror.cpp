@@ -98,7 +98,8 @@ void RawMirror::sync() {
   }
 }
 
-void RawMirror::step(float dt, int velocityIterations, int positionIterations) {
+void RawMirror::step(float dt, int velocityIterations, int positionIterations, bool continuous) {
+  world_.SetContinuousPhysics(continuous);
   for (Limited& l : limited_) {
     b2Vec2 v = l.body->GetLinearVelocity();
     float m = v.Length();

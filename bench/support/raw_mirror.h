@@ -19,9 +19,10 @@ class RawMirror {
   explicit RawMirror(const b2World& engineWorld);
 
   void sync();
-  // One step as the engine's world is stepped, with the aliens' per-step speed limit (the
-  // one rule of the app that keeps a bouncing crowd from gaining energy).
-  void step(float dt, int velocityIterations, int positionIterations);
+  // One step solved as the engine's last one was (iterations, continuous collision), with
+  // the aliens' per-step speed limit (the one rule of the app that keeps a bouncing crowd
+  // from gaining energy).
+  void step(float dt, int velocityIterations, int positionIterations, bool continuous);
 
   b2World& world() { return world_; }
   int bodyCount() const { return world_.GetBodyCount(); }

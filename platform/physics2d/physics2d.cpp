@@ -75,10 +75,10 @@ void setPositionIterations(int n) {
 }
 bool continuousPhysics() {
   PhysicsWorld* w = PhysicsWorld::current();
-  return w && w->world().GetContinuousPhysics();
+  return w && w->continuous;
 }
 void setContinuousPhysics(bool on) {
-  if (PhysicsWorld* w = PhysicsWorld::current()) w->world().SetContinuousPhysics(on);
+  if (PhysicsWorld* w = PhysicsWorld::current()) w->continuous = on;
 }
 bool queriesHitTriggers() {
   PhysicsWorld* w = PhysicsWorld::current();

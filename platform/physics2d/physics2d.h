@@ -33,8 +33,8 @@ void setVelocityIterations(int n);
 int positionIterations();  // 3 unless set
 void setPositionIterations(int n);
 // Continuous collision (time of impact against static and kinematic bodies); on unless set.
-// It keeps bodies pushed by a crowd from slipping through thin walls; switching it off
-// makes a packed world much cheaper to step, at that risk.
+// A packed crowd (bodies touching more than a few others each) steps without it whatever
+// the setting, and bodies it presses into static bodies are put back at their faces.
 bool continuousPhysics();
 void setContinuousPhysics(bool on);
 // Whether queries find triggers (true unless set).

@@ -53,6 +53,20 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   int velocityIterations = 8;
   int positionIterations = 3;
   bool queriesHitTriggers = true;
+  // Continuous collision (time of impact against static bodies) as set; the step leaves it
+  // out while the world is packed (see packed()).
+  bool continuous = true;
+  // A crowd pressed together: its bodies touch more than a few others each on average. Time
+  // of impact costs most there and matters least (a pressed body cannot build speed), so
+  // such steps go without it, and bodies the crowd presses into static bodies are put back
+  // at their faces instead.
+  bool packed() const { return packed_; }
+  // How the last step was solved (for a raw world stepped beside this one).
+  struct StepSettings {
+    int velocityIterations = 8, positionIterations = 3;
+    bool continuous = true;
+  };
+  const StepSettings& lastStep() const { return lastStep_; }
 
   size_t bodyCount() const { return slots_.size(); }
 
@@ -108,6 +122,7 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   void writeBack();
   void writeSlot(Slot& s, const ParentFrame& f);
   void deliverContacts();
+  void keepOutOfStatics();
   void deliver(const ContactRecord& r, bool toA);
 
   b2World world_;
@@ -116,6 +131,8 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   std::vector<PendingMove> moves_;
   std::vector<int32_t> deferred_;
   bool stepping_ = false;
+  bool packed_ = false;
+  StepSettings lastStep_;
 };
 
 }  // namespace al
