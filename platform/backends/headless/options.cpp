@@ -31,10 +31,12 @@ std::string UsageText() {
   return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
          "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
-         "                [--prefs FILE]\n"
+         "                [--prefs FILE] [--record FILE]\n"
          "       alienlab --check-scenes [--content DIR]\n"
          "Without --headless the app opens a window; there --script, --frames or --seconds replay a\n"
-         "script at the fixed frame time, exactly as the headless runner would.\n";
+         "script at the fixed frame time, exactly as the headless runner would. --record FILE writes\n"
+         "the window's session as a script that the headless runner replays with the options on its\n"
+         "first line.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -108,6 +110,9 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return false;
       if (o.prefs.empty()) return error = "--prefs needs a file name", false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+      if (o.record.empty()) return error = "--record needs a file name", false;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return false;
@@ -116,6 +121,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       return false;
     }
   }
+  if (o.headless && !o.record.empty())
+    return error = "--record records a session in the window; the headless runner replays the script it writes", false;
   // --frames wins over --seconds, so it carries the run's length on its own.
   if (o.frames >= 0 && FramesBeyondADay(o.frames, o.dt))
     return error = "--frames " + std::to_string(o.frames) + " at a frame time of " + FormatNumber(o.dt, true) +

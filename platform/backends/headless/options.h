@@ -24,6 +24,7 @@ struct AppOptions {
   std::string content;       // empty: the app's own content folder
   std::string snapshot;
   std::string prefs;         // preferences file; empty: memory only (headless) or the user's data folder
+  std::string record;        // the window writes its session there as a runner script
 };
 
 // Parses argv into `out`. Returns false with a message naming the bad argument.

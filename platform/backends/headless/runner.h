@@ -16,8 +16,8 @@ int CheckScenesCommand(const AppOptions& options);
 struct ScriptCommand;
 class Engine;
 
-// Runs a script command that touches no input (call, set, print, print-active, print-tree,
-// print-scenes, accel, type, keyboard-done): the headless runner and the window's script
+// Runs a script command that touches no pointer (call, set, print, print-active, print-tree,
+// print-scenes, accel, type, keyboard-done, key): the headless runner and the window's script
 // driver share it. Returns false for any other command.
 bool RunStateCommand(Engine& engine, const ScriptCommand& command);
 
