@@ -172,7 +172,8 @@ TEST_F(WindowRun, RecordedReplayKeepsEveryFingerAndEveryFrame) {
   const size_t touches = session.find(downs);
   ASSERT_NE(touches, std::string::npos) << "the touches take the lowest free numbers beside the drag's\n" << session;
   const size_t ups = session.find('\n', touches + downs.size()) + 1;
-  EXPECT_EQ(session.compare(ups, 23, "@0.2 up 2 50 400.5\n@0.2 "), 0) << "then both come up\n" << session;
+  const std::string lifts = "@0.2 up 2 50 400.5\n@0.2 up 3 ";
+  EXPECT_EQ(session.compare(ups, lifts.size(), lifts), 0) << "then both come up\n" << session;
   EXPECT_NE(session.find("@0.6 down 0 108 758\n@0.6 up 0 108 758\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" dt 0.0213\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" print-active path:Root/Star\n"), std::string::npos) << session;
