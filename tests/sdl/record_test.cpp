@@ -5,7 +5,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window_run.h"
@@ -45,9 +50,12 @@ class PlayedSession : public WindowRun {
     WindowRun::SetUp();
     if (IsSkipped()) return;
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed; played sessions are not tested";
-    const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + " --content " + kContent +
-                            " --screen 450x800 --seed 5 --prefs prefs.json --trace window.trace --record session.txt"
-                            " >out.txt 2>err.txt";
+  }
+  // Opens the window on `options` (the test scenes unless they name other content), with
+  // its trace and its recording in the test's folder.
+  void start(const std::string& options = "--content " + kContent + " --screen 450x800 --seed 5") {
+    const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + " " + options +
+                            " --prefs prefs.json --trace window.trace --record session.txt >out.txt 2>err.txt";
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
     ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
     desk = std::make_unique<Desktop>(VirtualDisplay::Get().name());
@@ -99,6 +107,7 @@ class PlayedSession : public WindowRun {
 };
 
 TEST_F(PlayedSession, ReplaysInTheRunnerAsTheWindowPlayedIt) {
+  ASSERT_NO_FATAL_FAILURE(start());
   play();
   // Hidden and shown again: the app goes to the background and comes back.
   xdo("windowunmap --sync " + std::to_string(window));
@@ -123,9 +132,66 @@ TEST_F(PlayedSession, ReplaysInTheRunnerAsTheWindowPlayedIt) {
   EXPECT_EQ(Replay(dir, "session.txt"), trace) << session;
 }
 
+// Where the headless runner puts the centre of the object REF names at `seconds` of `script`
+// (which leads the app there), in screen pixels.
+bool ScreenPoint(const std::string& dir, const std::string& options, const std::string& script, double seconds,
+                 const std::string& ref, int& x, int& y) {
+  std::ofstream(dir + "/find.txt") << script << "@" << seconds << " print-tree " << ref << "\n+0 quit\n";
+  Result r = RunApp(dir, "", "--headless " + options + " --script find.txt --trace find.trace");
+  const std::string trace = Slurp(dir + "/find.trace");
+  size_t at = trace.find(" screen=(", trace.find(" tree "));
+  float fx, fy;
+  if (r.status != 0 || at == std::string::npos || std::sscanf(trace.c_str() + at, " screen=(%f, %f)", &fx, &fy) != 2)
+    return false;
+  x = static_cast<int>(std::lround(fx));
+  y = static_cast<int>(std::lround(fy));
+  return true;
+}
+
+TEST_F(PlayedSession, OfTheAppFromTitleToRoamingStageReplaysByteForByte) {
+  const std::string scenes = std::string(ALIEN_CONTENT_DIR) + "/scenes/";
+  if (!std::filesystem::exists(scenes + "Select.json") || !std::filesystem::exists(scenes + "InGame.json"))
+    GTEST_SKIP() << "the app's Select and InGame scenes are not in " << scenes << " yet";
+  // The start button once the title is over, and the roaming stage's panel on the select
+  // screen, where the runner finds them.
+  const std::string options = "--screen 540x960 --seed 11";
+  int startX, startY, panelX, panelY;
+  ASSERT_TRUE(ScreenPoint(dir, options, "", 3.5, "GameStartUiView.startButton", startX, startY));
+  ASSERT_TRUE(ScreenPoint(dir, options, "@3.5 press GameStartUiView.startButton\n", 5.5,
+                          "SelectUiView.pageChildren[1]", panelX, panelY));
+  ASSERT_NO_FATAL_FAILURE(start(options));
+  // Game time follows the clock, a little behind it: each step waits well past its screen's
+  // own timing.
+  usleep(4200000);
+  xdo(at(startX, startY) + " click 1");
+  usleep(2500000);
+  xdo(at(panelX, panelY) + " click 1");
+  usleep(2500000);
+  // Taps on the roaming stage, then a finger drawn across it.
+  for (auto [x, y] : {std::pair{270, 650}, {150, 750}, {400, 500}, {300, 600}, {200, 400}}) {
+    xdo(at(x, y) + " click 1");
+    usleep(300000);
+  }
+  xdo(at(100, 700) + " mousedown 1");
+  for (int x : {130, 170, 220, 260, 330}) {
+    usleep(30000);
+    xdo(at(x, 690));
+  }
+  xdo("mouseup 1");
+  usleep(1500000);
+  kill(pid, SIGTERM);
+  ASSERT_EQ(exitStatus(), 0) << Slurp(dir + "/err.txt");
+
+  const std::string trace = Slurp(dir + "/window.trace");
+  EXPECT_NE(trace.find(" scene.load InGame "), std::string::npos) << "the clicks led to the play screen\n" << trace;
+  EXPECT_NE(trace.find(" spawn InGame/"), std::string::npos) << "the taps made aliens spring up\n" << trace;
+  EXPECT_EQ(Replay(dir, "session.txt"), trace) << Slurp(dir + "/session.txt");
+}
+
 class QuitSignal : public PlayedSession, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuitSignal, EndsTheSessionAsClosingTheWindowDoes) {
+  ASSERT_NO_FATAL_FAILURE(start());
   play();
   kill(pid, GetParam());
   ASSERT_EQ(exitStatus(), 0) << Slurp(dir + "/err.txt");
