@@ -213,7 +213,7 @@ TEST(SessionRecorder, OptionsLineNamesWhatDiffersFromTheRunnersDefaults) {
             "# options: --seed 42 --screen 450x800 --lang en --device iPad8,1 --dt 0.02 --content /tmp/c --config s.json\n");
 }
 
-TEST(SessionRecorder, PointerAndKeyCommandsAreChecked) {
+TEST(SessionRecorder, PointerKeyAndScreenCommandsAreChecked) {
   struct Case {
     const char* line;
     const char* message;  // empty: the line is good
@@ -228,6 +228,9 @@ TEST(SessionRecorder, PointerAndKeyCommandsAreChecked) {
       {"@0 key return\n", ""},
       {"@0 key tab\n", "usage: key backspace|return|escape"},
       {"@0 key\n", "usage: key"},
+      {"@0 screen 1170x2532\n", ""},
+      {"@0 screen 0x10\n", "usage: screen WxH, from 1x1 to 16384x16384 pixels, not \"0x10\""},
+      {"@0 screen 10 10\n", "usage: screen WxH"},
   };
   for (const Case& c : cases) {
     std::vector<al::ScriptCommand> script;

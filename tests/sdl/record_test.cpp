@@ -109,6 +109,11 @@ class PlayedSession : public WindowRun {
 TEST_F(PlayedSession, ReplaysInTheRunnerAsTheWindowPlayedIt) {
   ASSERT_NO_FATAL_FAILURE(start());
   play();
+  // The desktop resizes the window: the app lays itself out anew, and so does the replay.
+  desk->resize(window, 300, 600);
+  usleep(300000);
+  xdo(at(72, 570) + " click 1");
+  usleep(200000);
   // Hidden and shown again: the app goes to the background and comes back.
   xdo("windowunmap --sync " + std::to_string(window));
   usleep(300000);
@@ -122,6 +127,7 @@ TEST_F(PlayedSession, ReplaysInTheRunnerAsTheWindowPlayedIt) {
   EXPECT_NE(session.find(" dt "), std::string::npos) << "a played session's frames vary in length\n" << session;
   EXPECT_NE(session.find(" down 0 300 596\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" move 0 171 593\n"), std::string::npos) << "the drag's own path\n" << session;
+  EXPECT_NE(session.find(" screen 300x600\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" pause\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" resume\n"), std::string::npos) << session;
   EXPECT_EQ(LastLine(session).substr(LastLine(session).find(' ')), " quit") << session;
@@ -226,6 +232,8 @@ TEST_F(WindowRun, RecordedReplayKeepsEveryFingerAndEveryFrame) {
                                    "@0.8 pause\n"
                                    "+0.1 resume\n"
                                    "+0 dt 0.01\n"
+                                   "@1 screen 300x500\n"
+                                   "@1.1 tap 150 300\n"
                                    "@1.2 quit\n");
   Result w = RunApp(dir, display,
                     "--content " + kContent + " --screen 450x800 --seed 2 --script " + script +
@@ -243,6 +251,7 @@ TEST_F(WindowRun, RecordedReplayKeepsEveryFingerAndEveryFrame) {
   EXPECT_NE(session.find("@0.6 down 0 108 758\n@0.6 up 0 108 758\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" dt 0.0213\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" print-active path:Root/Star\n"), std::string::npos) << session;
+  EXPECT_EQ(session.find(" screen "), session.rfind(" screen 300x500\n")) << "once: the window took the size\n" << session;
   const std::string click = " audio.play Root/Canvas/HideStar Hum\n";
   ASSERT_NE(trace.find(click), std::string::npos) << trace;
   EXPECT_NE(trace.find(click, trace.find(click) + 1), std::string::npos) << "the second click sounds too\n" << trace;

@@ -27,6 +27,17 @@ std::string Day() { return std::to_string(static_cast<int>(kLongestRunSeconds));
 
 }  // namespace
 
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  int64_t w, h;
+  if (x == std::string::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h) || w <= 0 ||
+      h <= 0 || w > 16384 || h > 16384)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 std::string UsageText() {
   return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
@@ -89,13 +100,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       if (o.device.empty()) return error = "--device needs a model name", false;
     } else if (a == "--screen") {
       if (!value(v)) return false;
-      size_t x = v.find('x');
-      int64_t w, h;
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w <= 0 ||
-          h <= 0 || w > 16384 || h > 16384)
+      if (!ParseScreenSize(v, o.screenWidth, o.screenHeight))
         return error = "--screen needs WIDTHxHEIGHT in pixels, not \"" + v + "\"", false;
-      o.screenWidth = static_cast<int>(w);
-      o.screenHeight = static_cast<int>(h);
       o.screenGiven = true;
     } else if (a == "--config") {
       if (!value(o.config)) return false;

@@ -30,5 +30,7 @@ struct AppOptions {
 // Parses argv into `out`. Returns false with a message naming the bad argument.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string UsageText();
+// "WIDTHxHEIGHT", each from 1 to 16384 pixels (--screen and the script's `screen`).
+bool ParseScreenSize(const std::string& text, int& width, int& height);
 
 }  // namespace al

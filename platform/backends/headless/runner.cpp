@@ -73,6 +73,9 @@ class Run {
       if (phase == PointerInput::Phase::Down) numbered_.insert(c.pointer);
       if (phase == PointerInput::Phase::Up) numbered_.erase(c.pointer);
       Input::Push({phase, c.pointer, c.from});
+    } else if (c.verb == "screen") {
+      engine_.platform.screenWidth = c.width;
+      engine_.platform.screenHeight = c.height;
     } else if (c.verb == "dt") {
       frameTime_ = static_cast<float>(c.seconds);
     } else if (c.verb == "pause") {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/backends/headless/keyboard_keys.h"
+#include "platform/backends/headless/options.h"
 #include "platform/backends/headless/run_limits.h"
 #include "platform/core/number_text.h"
 #include "platform/core/text_file.h"
@@ -229,6 +230,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         return bad(usage + ", not " + Quoted(a[0]));
       c.pointer = static_cast<int>(id);
       if (!pixels(1, c.from)) return false;
+    } else if (c.verb == "screen") {
+      if (a.size() != 1 || !ParseScreenSize(a[0], c.width, c.height))
+        return bad("usage: screen WxH, from 1x1 to 16384x16384 pixels" +
+                   (a.size() == 1 ? ", not " + Quoted(a[0]) : std::string()));
     } else if (c.verb == "key") {
       KeyboardKey k;
       if (a.size() != 1 || !KeyFromName(a[0], k)) return bad("usage: key backspace|return|escape");

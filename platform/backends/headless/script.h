@@ -21,6 +21,7 @@ struct ScriptCommand {
   Vec2 from, to;         // tap, down, move, up: the point (from); drag: from the first point to the second
   int pointer = 0;       // down, move, up: the finger's number (0 .. kLargestInteger)
   int key = 0;           // key: the KeyboardKey
+  int width = 0, height = 0;  // screen: the size in pixels
   Vec3 acceleration;     // accel
   double seconds = -1;   // press, press-tagged, tap: the hold (-1: up in the next frame);
                          // drag: its duration; dt: the frame time

@@ -137,9 +137,7 @@ void SessionRecorder::command(const ScriptCommand& c) {
 }
 
 void SessionRecorder::screenChanged(int width, int height) {
-  if (ended_ || frames_ == 0) return;
-  pending_ += "# the screen changed to " + std::to_string(width) + "x" + std::to_string(height) +
-              " here; a replay keeps the first size, so what follows may replay differently\n";
+  line("screen " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 void SessionRecorder::flush() {

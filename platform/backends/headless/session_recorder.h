@@ -20,6 +20,8 @@
 // - each pointer event is a `down`, `move` or `up` line with the backend's own finger number,
 //   so presses and releases within one frame, several fingers and the real path of a drag
 //   replay as they happened;
+// - the screen's size in the first frame is the options' --screen; a later change is a
+//   `screen` line;
 // - after a quit nothing more is written.
 // The recorder writes no file itself: the sink takes the text (a file, a download).
 #include <cstdint>
@@ -69,7 +71,7 @@ class SessionRecorder {
   // A script command that acted on the app directly (a replayed script's state commands),
   // written as it was.
   void command(const ScriptCommand& c);
-  // The screen changed size: a replay keeps the first size, so the script says so here.
+  // The screen the app sees changed size (the window was resized).
   void screenChanged(int width, int height);
 
   bool ended() const { return ended_; }

@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/script_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -75,6 +76,18 @@ void ScriptDriver::command(const ScriptCommand& c) {
     } else {
       up(f, c.from);
     }
+  } else if (c.verb == "screen") {
+    // The app has the size at once, as in the runner; the window follows when the desktop
+    // lets it.
+    engine_.platform.screenWidth = c.width;
+    engine_.platform.screenHeight = c.height;
+    auto points = [](int pixels, int windowSide, int pixelSide) {
+      return std::max(1, static_cast<int>(std::lround(static_cast<double>(pixels) * windowSide / pixelSide)));
+    };
+    if (SDL_Window* w = SDL_GetWindowFromID(window_))
+      SDL_SetWindowSize(w, points(c.width, scale_.windowWidth, scale_.pixelWidth),
+                        points(c.height, scale_.windowHeight, scale_.pixelHeight));
+    if (onDirect) onDirect(c);
   } else if (c.verb == "dt") {
     frameTime_ = static_cast<float>(c.seconds);
   } else if (c.verb == "pause" || c.verb == "resume") {
