@@ -27,14 +27,27 @@ std::string Day() { return std::to_string(static_cast<int>(kLongestRunSeconds));
 
 }  // namespace
 
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  int64_t w, h;
+  if (x == std::string::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h) || w <= 0 ||
+      h <= 0 || w > 16384 || h > 16384)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 std::string UsageText() {
   return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
          "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
-         "                [--prefs FILE]\n"
+         "                [--prefs FILE] [--record FILE]\n"
          "       alienlab --check-scenes [--content DIR]\n"
          "Without --headless the app opens a window; there --script, --frames or --seconds replay a\n"
-         "script at the fixed frame time, exactly as the headless runner would.\n";
+         "script at the fixed frame time, exactly as the headless runner would. --record FILE writes\n"
+         "the window's session as a script that the headless runner replays with the options on its\n"
+         "first line.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -87,13 +100,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       if (o.device.empty()) return error = "--device needs a model name", false;
     } else if (a == "--screen") {
       if (!value(v)) return false;
-      size_t x = v.find('x');
-      int64_t w, h;
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w <= 0 ||
-          h <= 0 || w > 16384 || h > 16384)
+      if (!ParseScreenSize(v, o.screenWidth, o.screenHeight))
         return error = "--screen needs WIDTHxHEIGHT in pixels, not \"" + v + "\"", false;
-      o.screenWidth = static_cast<int>(w);
-      o.screenHeight = static_cast<int>(h);
       o.screenGiven = true;
     } else if (a == "--config") {
       if (!value(o.config)) return false;
@@ -108,6 +116,9 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return false;
       if (o.prefs.empty()) return error = "--prefs needs a file name", false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+      if (o.record.empty()) return error = "--record needs a file name", false;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return false;
@@ -116,6 +127,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       return false;
     }
   }
+  if (o.headless && !o.record.empty())
+    return error = "--record records a session in the window; the headless runner replays the script it writes", false;
   // --frames wins over --seconds, so it carries the run's length on its own.
   if (o.frames >= 0 && FramesBeyondADay(o.frames, o.dt))
     return error = "--frames " + std::to_string(o.frames) + " at a frame time of " + FormatNumber(o.dt, true) +

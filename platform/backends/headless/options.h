@@ -24,10 +24,13 @@ struct AppOptions {
   std::string content;       // empty: the app's own content folder
   std::string snapshot;
   std::string prefs;         // preferences file; empty: memory only (headless) or the user's data folder
+  std::string record;        // the window writes its session there as a runner script
 };
 
 // Parses argv into `out`. Returns false with a message naming the bad argument.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string UsageText();
+// "WIDTHxHEIGHT", each from 1 to 16384 pixels (--screen and the script's `screen`).
+bool ParseScreenSize(const std::string& text, int& width, int& height);
 
 }  // namespace al

@@ -15,6 +15,11 @@ constexpr double kLongestRunSeconds = 24.0 * 60 * 60;
 inline bool FramesBeyondADay(int64_t frames, double frameTime) {
   return static_cast<double>(frames) * frameTime > kLongestRunSeconds * (1 + 1e-6);
 }
+// A command due at time T runs in the first frame whose time is at least T - kTimeSlack: the
+// slack absorbs the rounding of frame times summed up in a double, so that "@1" finds the frame
+// that sixty 1/60 s frames reach. Whoever writes times for a script (the session recorder)
+// writes them against the same rule.
+constexpr double kTimeSlack = 1e-9;
 // A frame time is more than nothing and at most a second.
 constexpr double kLongestFrameSeconds = 1.0;
 // Screen coordinates, in pixels either way from the origin: far beyond any screen, and small

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "platform/backends/headless/host.h"
+#include "platform/backends/headless/keyboard_keys.h"
 #include "platform/backends/headless/refs.h"
 #include "platform/backends/headless/run_limits.h"
 #include "platform/backends/headless/script.h"
@@ -30,7 +32,7 @@ bool WriteSnapshot(const std::string& path, std::string& error) {
   return WriteSvg(draw->list(), path, error);
 }
 SnapshotWriter g_snapshot = WriteSnapshot;
-constexpr double kEps = 1e-9;
+constexpr double kEps = kTimeSlack;
 
 struct PendingPointer {
   double time;       // delivered in the first frame whose time is at least this
@@ -64,9 +66,17 @@ class Run {
     } else if (c.verb == "tap") {
       press(c.from, c.seconds);
     } else if (c.verb == "drag") {
-      int id = nextPointer_++;
+      int id = newPointer();
       Input::Push({PointerInput::Phase::Down, id, c.from});
       drags_.push_back({id, c.from, c.to, engine_.time(), c.seconds});
+    } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+      const PointerInput::Phase phase = PointerPhaseOf(c.verb);
+      if (phase == PointerInput::Phase::Down) numbered_.insert(c.pointer);
+      if (phase == PointerInput::Phase::Up) numbered_.erase(c.pointer);
+      Input::Push({phase, c.pointer, c.from});
+    } else if (c.verb == "screen") {
+      engine_.platform.screenWidth = c.width;
+      engine_.platform.screenHeight = c.height;
     } else if (c.verb == "dt") {
       frameTime_ = static_cast<float>(c.seconds);
     } else if (c.verb == "pause") {
@@ -105,8 +115,14 @@ class Run {
   }
 
  private:
+  // A finger of the runner's own for a press or a drag: none that a `down` holds.
+  int newPointer() {
+    while (numbered_.count(nextPointer_)) ++nextPointer_;
+    return nextPointer_++;
+  }
+
   void press(Vec2 p, double hold) {
-    int id = nextPointer_++;
+    int id = newPointer();
     Input::Push({PointerInput::Phase::Down, id, p});
     PendingPointer up{0, engine_.frameCount() + 1, {PointerInput::Phase::Up, id, p}};
     if (hold >= 0) up.time = engine_.time() + hold;
@@ -118,6 +134,7 @@ class Run {
   std::vector<PendingPointer> pending_;
   std::vector<ActiveDrag> drags_;
   int nextPointer_ = 1;
+  std::set<int> numbered_;  // fingers that a `down` holds
 };
 
 }  // namespace
@@ -151,6 +168,8 @@ bool RunStateCommand(Engine& engine, const ScriptCommand& c) {
     std::string names;
     for (Scene* s : engine.loadedScenes()) names += (names.empty() ? "" : ", ") + s->name();
     engine.trace("scenes", "= " + names);
+  } else if (c.verb == "key") {
+    if (!PressKey(static_cast<KeyboardKey>(c.key))) engine.trace("key", "= none");
   } else if (c.verb == "accel") {
     Input::SetAcceleration(c.acceleration);
   } else if (c.verb == "type" || c.verb == "keyboard-done") {

@@ -32,8 +32,8 @@ class ReplaySession {
   struct State;
   std::unique_ptr<State> state_;
 };
-// Runs a script command that touches no input (call, set, print, print-active, print-tree,
-// print-scenes, accel, type, keyboard-done): the headless runner and the window's script
+// Runs a script command that touches no pointer (call, set, print, print-active, print-tree,
+// print-scenes, accel, type, keyboard-done, key): the headless runner and the window's script
 // driver share it. Returns false for any other command.
 bool RunStateCommand(Engine& engine, const ScriptCommand& command);
 

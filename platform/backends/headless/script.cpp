@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/backends/headless/keyboard_keys.h"
+#include "platform/backends/headless/options.h"
 #include "platform/backends/headless/run_limits.h"
 #include "platform/core/number_text.h"
 #include "platform/core/text_file.h"
@@ -217,6 +219,24 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (c.verb == "drag") {
       if (a.size() != 5) return bad("usage: drag X1 Y1 X2 Y2 S");
       if (!pixels(0, c.from) || !pixels(2, c.to) || !seconds(a[4], "drag")) return false;
+    } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+      // One pointer event of a finger of the script's own numbering (a recorded session).
+      const std::string usage = "usage: " + c.verb + " ID X Y (ID a finger number from 0)";
+      int64_t id;
+      if (a.size() != 3) return bad(usage);
+      auto r = std::from_chars(a[0].data(), a[0].data() + a[0].size(), id);
+      if (r.ec != std::errc() || r.ptr != a[0].data() + a[0].size() || id < 0 || id > kLargestInteger)
+        return bad(usage + ", not " + Quoted(a[0]));
+      c.pointer = static_cast<int>(id);
+      if (!pixels(1, c.from)) return false;
+    } else if (c.verb == "screen") {
+      if (a.size() != 1 || !ParseScreenSize(a[0], c.width, c.height))
+        return bad("usage: screen WxH, from 1x1 to 16384x16384 pixels" +
+                   (a.size() == 1 ? ", not " + Quoted(a[0]) : std::string()));
+    } else if (c.verb == "key") {
+      KeyboardKey k;
+      if (a.size() != 1 || !KeyFromName(a[0], k)) return bad("usage: key backspace|return|escape");
+      c.key = static_cast<int>(k);
     } else if (c.verb == "call") {
       size_t dot = a.empty() ? std::string::npos : a[0].find('.');
       if (a.empty() || dot == std::string::npos || dot == 0 || dot + 1 == a[0].size())
@@ -274,6 +294,10 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::s
   if (ParseScript(text, out, error)) return true;
   error = (path == "-" ? std::string("standard input") : path) + ": " + error;
   return false;
+}
+
+PointerInput::Phase PointerPhaseOf(const std::string& verb) {
+  return verb == "down" ? PointerInput::Phase::Down : verb == "up" ? PointerInput::Phase::Up : PointerInput::Phase::Move;
 }
 
 double LongestFrameTime(const std::vector<ScriptCommand>& script) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/value.h"
 
@@ -17,7 +18,10 @@ struct ScriptCommand {
   std::vector<std::string> args;  // the words after the verb, as written (texts keep their quotes)
 
   // The values, converted and within the ranges where they are used:
-  Vec2 from, to;         // tap: the point (from); drag: from the first point to the second
+  Vec2 from, to;         // tap, down, move, up: the point (from); drag: from the first point to the second
+  int pointer = 0;       // down, move, up: the finger's number (0 .. kLargestInteger)
+  int key = 0;           // key: the KeyboardKey
+  int width = 0, height = 0;  // screen: the size in pixels
   Vec3 acceleration;     // accel
   double seconds = -1;   // press, press-tagged, tap: the hold (-1: up in the next frame);
                          // drag: its duration; dt: the frame time
@@ -30,6 +34,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 // Reads the script at `path` ("-": standard input) and parses it. False with a message that
 // names the file, and the line when a line is wrong.
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+// The pointer phase of `down`, `move` and `up`.
+PointerInput::Phase PointerPhaseOf(const std::string& verb);
 
 // The longest frame time the script sets with `dt` (0 without one).
 double LongestFrameTime(const std::vector<ScriptCommand>& script);

@@ -1,20 +1,13 @@
 #include "platform/backends/sdl/keyboard_input.h"
 
+#include <utility>
+
 #include "platform/ui/keyboard.h"
 
 namespace al::sdl {
 
-namespace {
-
-TouchScreenKeyboard* Shown() {
-  TouchScreenKeyboard* kb = TouchScreenKeyboard::Current();
-  return kb && kb->active && kb->status == TouchScreenKeyboard::Status::Visible ? kb : nullptr;
-}
-
-}  // namespace
-
 void KeyboardInput::sync() {
-  bool want = Shown() != nullptr;
+  bool want = ShownKeyboard() != nullptr;
   if (want == on_) return;
   on_ = want;
   if (want) {
@@ -24,32 +17,39 @@ void KeyboardInput::sync() {
   }
 }
 
-bool KeyboardInput::handle(const SDL_Event& e) {
-  TouchScreenKeyboard* kb = Shown();
-  if (!kb) return false;
+bool KeyboardInput::translate(const SDL_Event& e, KeyStroke& out) {
+  if (!ShownKeyboard()) return false;
   if (e.type == SDL_TEXTINPUT) {
-    kb->Type(e.text.text);
+    out = {e.text.text, false, KeyboardKey::Return};
     return true;
   }
   if (e.type != SDL_KEYDOWN) return false;
   switch (e.key.keysym.sym) {
     case SDLK_BACKSPACE:
-      kb->Backspace();
+      out = {"", true, KeyboardKey::Backspace};
       return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      if (kb->multiline()) {
-        kb->Type("\n");
-      } else {
-        kb->Submit();
-      }
+      out = {"", true, KeyboardKey::Return};
       return true;
     case SDLK_ESCAPE:
-      kb->Cancel();
+      out = {"", true, KeyboardKey::Escape};
       return true;
     default:
       return false;
   }
+}
+
+bool KeyboardInput::handle(const SDL_Event& e, KeyStroke* done) {
+  KeyStroke s;
+  if (!translate(e, s)) return false;
+  if (s.isKey) {
+    PressKey(s.key);
+  } else {
+    ShownKeyboard()->Type(s.text);
+  }
+  if (done) *done = std::move(s);
+  return true;
 }
 
 }  // namespace al::sdl

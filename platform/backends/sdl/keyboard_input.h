@@ -5,16 +5,29 @@
 // cancels it. With no keyboard shown, keys are left to the window.
 #include <SDL.h>
 
+#include <string>
+
+#include "platform/backends/headless/keyboard_keys.h"
+
 namespace al::sdl {
+
+// What one event does to the shown keyboard: text typed, or a key.
+struct KeyStroke {
+  std::string text;
+  bool isKey = false;
+  KeyboardKey key = KeyboardKey::Return;
+};
 
 class KeyboardInput {
  public:
   // Turns SDL's text input on while a keyboard is shown and off otherwise (once a frame).
   void sync();
-  // True when the event went to the shown keyboard.
-  bool handle(const SDL_Event& e);
+  // True when the event went to the shown keyboard; `done`, when given, then tells what it did.
+  bool handle(const SDL_Event& e, KeyStroke* done = nullptr);
 
  private:
+  static bool translate(const SDL_Event& e, KeyStroke& out);
+
   bool on_ = true;  // SDL starts with text input on
 };
 

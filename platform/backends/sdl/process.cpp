@@ -1,6 +1,7 @@
 #include "platform/backends/sdl/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,10 @@ extern char** environ;
 namespace al::sdl {
 
 namespace {
+
+volatile sig_atomic_t g_quitSignal = 0;
+
+void NoteQuitSignal(int) { g_quitSignal = 1; }
 
 std::vector<pid_t>& Children() {
   static std::vector<pid_t> c;
@@ -103,6 +108,17 @@ bool Capture(const std::vector<std::string>& argv, std::string& out) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+void CatchQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = NoteQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool QuitSignalled() { return g_quitSignal != 0; }
 
 QuietStderr::QuietStderr() {
   std::fflush(stderr);

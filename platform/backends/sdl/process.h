@@ -16,6 +16,13 @@ void ReapChildren();
 // error is discarded). False when it cannot be started or does not exit with status 0.
 bool Capture(const std::vector<std::string>& argv, std::string& out);
 
+// SIGTERM and SIGINT end the run as closing the window does (the quit hooks run, the trace and
+// the recording are complete): from this call on the handlers only note the signal, and the
+// window's loop asks QuitSignalled() every frame. A second signal ends the process at once,
+// for an app that no longer answers.
+void CatchQuitSignals();
+bool QuitSignalled();
+
 // Standard error goes nowhere while one of these lives: for probing the system's display
 // and sound servers, whose client libraries write their own lines about every server that
 // is not there; the app then says in one line what it found.

@@ -1,9 +1,11 @@
 #include "platform/backends/sdl/script_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/run_limits.h"
 #include "platform/backends/headless/runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -14,7 +16,7 @@ namespace al::sdl {
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kEps = kTimeSlack;
 
 }  // namespace
 
@@ -57,6 +59,7 @@ void ScriptDriver::command(const ScriptCommand& c) {
     Vec2 p;
     if (!obj || !Input::ScreenPointOf(obj, p)) {
       engine_.trace(c.verb, a[0] + " = none");
+      if (onDirect) onDirect(c);
       return;
     }
     press(p, c.seconds);
@@ -64,6 +67,27 @@ void ScriptDriver::command(const ScriptCommand& c) {
     press(c.from, c.seconds);
   } else if (c.verb == "drag") {
     drags_.push_back({down(c.from, false), c.from, c.to, engine_.time(), c.seconds});
+  } else if (c.verb == "down" || c.verb == "move" || c.verb == "up") {
+    Finger f{c.pointer, c.pointer == 0, true};
+    if (c.verb == "down") {
+      down(f, c.from);
+    } else if (c.verb == "move") {
+      move(f, c.from);
+    } else {
+      up(f, c.from);
+    }
+  } else if (c.verb == "screen") {
+    // The app has the size at once, as in the runner; the window follows when the desktop
+    // lets it.
+    engine_.platform.screenWidth = c.width;
+    engine_.platform.screenHeight = c.height;
+    auto points = [](int pixels, int windowSide, int pixelSide) {
+      return std::max(1, static_cast<int>(std::lround(static_cast<double>(pixels) * windowSide / pixelSide)));
+    };
+    if (SDL_Window* w = SDL_GetWindowFromID(window_))
+      SDL_SetWindowSize(w, points(c.width, scale_.windowWidth, scale_.pixelWidth),
+                        points(c.height, scale_.windowHeight, scale_.pixelHeight));
+    if (onDirect) onDirect(c);
   } else if (c.verb == "dt") {
     frameTime_ = static_cast<float>(c.seconds);
   } else if (c.verb == "pause" || c.verb == "resume") {
@@ -75,6 +99,7 @@ void ScriptDriver::command(const ScriptCommand& c) {
     SDL_PushEvent(&e);
   } else {
     RunStateCommand(engine_, c);
+    if (onDirect) onDirect(c);
   }
 }
 
@@ -87,6 +112,11 @@ void ScriptDriver::press(Vec2 at, double hold) {
 
 ScriptDriver::Finger ScriptDriver::down(Vec2 at, bool mayBeMouse) {
   Finger f{nextFinger_++, mayBeMouse && !mouseBusy_};
+  down(f, at);
+  return f;
+}
+
+void ScriptDriver::down(const Finger& f, Vec2 at) {
   if (f.mouse) {
     mouseBusy_ = true;
     SDL_Event e{};
@@ -103,7 +133,6 @@ ScriptDriver::Finger ScriptDriver::down(Vec2 at, bool mayBeMouse) {
   } else {
     pushFinger(SDL_FINGERDOWN, f, at);
   }
-  return f;
 }
 
 void ScriptDriver::move(const Finger& f, Vec2 at) {
@@ -145,7 +174,7 @@ void ScriptDriver::pushFinger(Uint32 type, const Finger& f, Vec2 at) {
   SDL_Event e{};
   e.type = type;
   e.tfinger.timestamp = SDL_GetTicks();
-  e.tfinger.touchId = kTouchId;
+  e.tfinger.touchId = f.numbered ? kNumberedTouchId : kTouchId;
   e.tfinger.fingerId = f.number;
   e.tfinger.x = at.x / static_cast<float>(scale_.pixelWidth);
   e.tfinger.y = at.y / static_cast<float>(scale_.pixelHeight);

@@ -9,6 +9,9 @@
 //
 // After each command the app's event pump runs, so that what the command set off happens
 // before the next command, as in the headless runner.
+//
+// `down`, `move` and `up` of finger 0 are the mouse, of any other finger a touch of that
+// number (a recorded session's fingers come back under their own numbers).
 #include <SDL.h>
 
 #include <functional>
@@ -26,6 +29,7 @@ namespace al::sdl {
 class ScriptDriver {
  public:
   static constexpr SDL_TouchID kTouchId = 0x414C;  // the script's touch device
+  static constexpr SDL_TouchID kNumberedTouchId = 0x414D;  // the fingers of down, move and up
 
   // `frameTime`: the replay's frame time until the script's `dt` sets another.
   ScriptDriver(Engine& engine, std::vector<ScriptCommand> script, Uint32 windowId, std::function<void()> pump,
@@ -36,6 +40,11 @@ class ScriptDriver {
   // after a command that made the app quit.
   void frame(const WindowScale& scale);
 
+  // Called with every command that acts on the app itself rather than through the window's
+  // input (state commands, and a press whose object is not there): a recording of the run
+  // keeps them as they are.
+  std::function<void(const ScriptCommand&)> onDirect;
+
   // The game time of the last command (0 without commands).
   double lastTime() const { return script_.empty() ? 0 : script_.back().time; }
   // The frame time of the next replayed frame.
@@ -45,6 +54,7 @@ class ScriptDriver {
   struct Finger {
     int number;
     bool mouse;
+    bool numbered = false;  // one of the script's own numbering
   };
   struct PendingLift {
     double time;
@@ -61,6 +71,7 @@ class ScriptDriver {
   void command(const ScriptCommand& c);
   void press(Vec2 at, double hold);
   Finger down(Vec2 at, bool mayBeMouse);
+  void down(const Finger& f, Vec2 at);
   void move(const Finger& f, Vec2 at);
   void up(const Finger& f, Vec2 at);
   void pushWindowEvent(Uint8 event);

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "platform/backends/headless/host.h"
+#include "platform/backends/headless/run_limits.h"
 #include "platform/backends/headless/script.h"
+#include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
@@ -35,8 +38,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kEps = 1e-9;
+constexpr double kEps = kTimeSlack;
 constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
+// Every frame moves the clock on, so that a recording's times tell every frame apart.
+constexpr float kShortestFrame = 1e-4f;
 constexpr float kPhoneAspect = 9.0f / 16.0f;
 constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
 
@@ -53,8 +58,11 @@ class WindowApp {
   bool openWindow(std::string& error);
   void openText();
   void loop(std::vector<ScriptCommand> script);
+  void waitInBackground();
   void pumpEvents();
   void handle(const SDL_Event& e);
+  void push(const PointerInput& p);
+  void quit();
   void setPaused(bool paused);
   void updateScreenSize();
   void draw();
@@ -85,6 +93,11 @@ class WindowApp {
   AudioOutput audio_;  // after the engine: closed before the engine goes
   bool paused_ = false;
   bool screenshotWanted_ = false;
+  // Events that came while the app was in the background: handled in the next frame.
+  std::vector<SDL_Event> held_;
+
+  std::FILE* recordFile_ = nullptr;
+  std::unique_ptr<SessionRecorder> recorder_;
 };
 
 WindowApp::~WindowApp() {
@@ -99,6 +112,8 @@ WindowApp::~WindowApp() {
   if (sdl_) SDL_Quit();
   if (trace_) std::fflush(trace_);
   if (ownTrace_) std::fclose(trace_);
+  if (recorder_) recorder_->flush();
+  if (recordFile_) std::fclose(recordFile_);
 }
 
 int WindowApp::run() {
@@ -122,6 +137,14 @@ int WindowApp::run() {
     ownTrace_ = true;
   }
   if (trace_) std::setvbuf(trace_, nullptr, _IOFBF, 1 << 16);
+  if (!o_.record.empty()) {
+    recordFile_ = std::fopen(o_.record.c_str(), "w");
+    if (!recordFile_) {
+      std::fprintf(stderr, "alienlab: --record: cannot write \"%s\": %s\n", o_.record.c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
+  CatchQuitSignals();
 
   // The engine as the headless runner sets it up, except that preferences are kept in the
   // user's data folder unless --prefs names a file.
@@ -135,12 +158,32 @@ int WindowApp::run() {
   engine_->setTrace(trace_);
   if (!start(err)) {
     std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+    if (recordFile_) {
+      std::fclose(recordFile_);
+      recordFile_ = nullptr;
+      std::remove(o_.record.c_str());  // no session, so nothing to replay
+    }
     return 1;
   }
   if (o_.prefs.empty()) {
     std::string why, path = PreferencesPath(why);
     if (path.empty()) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
     PlayerPrefs::SetPath(path);
+  }
+  if (recordFile_) {
+    RecordedStart start;
+    start.seed = o_.seed;
+    start.screenWidth = engine_->platform.screenWidth;
+    start.screenHeight = engine_->platform.screenHeight;
+    start.lang = engine_->platform.systemLanguage == "Japanese" ? "ja" : "en";
+    start.device = o_.device;
+    start.frameTime = o_.dt;
+    start.content = o_.content;
+    start.config = o_.config;
+    recorder_ = std::make_unique<SessionRecorder>(start, [this](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), recordFile_);
+      std::fflush(recordFile_);
+    });
   }
 
   loop(std::move(script));
@@ -173,6 +216,7 @@ bool WindowApp::start(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // quit signals: CatchQuitSignals
   int rc;
   {
     QuietStderr quiet;
@@ -280,6 +324,7 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
   Engine& engine = *engine_;
   const double endTime = RunEndTime(o_, script);
   ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); }, o_.dt);
+  if (recorder_) driver.onDirect = [this](const ScriptCommand& c) { recorder_->command(c); };
   bool opened = false;
   Clock::time_point last = Clock::now(), next = last;
   for (int64_t frame = 0;; ++frame) {
@@ -292,26 +337,26 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
         if (t + kEps >= endTime) break;
       }
     } else {
-      // A minimised window runs no frames; the clock starts again when it comes back.
-      bool waited = false;
-      while (paused_ && !engine.quitRequested()) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 250)) handle(e);
-        waited = true;
-      }
+      // A minimised window runs no frames; the clock starts again when it comes back, with a
+      // frame of the usual length. The first frame has that length too: nothing came before it.
+      const bool waited = paused_;
+      waitInBackground();
       if (engine.quitRequested()) break;
       Clock::time_point now = Clock::now();
       if (waited) last = next = now;
-      dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
+      if (frame > 0 && !waited)
+        dt = std::clamp(std::chrono::duration<float>(now - last).count(), kShortestFrame, kLongestFrame);
       last = now;
     }
     engine.beginFrame(dt);
+    if (recorder_) recorder_->frame(engine.time(), dt);
     if (!opened) {
       opened = true;
       if (!engine.openFirstScene("Root")) break;
     }
     if (replay_) driver.frame(scale_);
     pumpEvents();
+    if (recorder_) recorder_->flush();
     if (engine.quitRequested() || engine.failed()) break;
     engine.update();
     if (engine.failed()) break;
@@ -325,15 +370,50 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
   }
 }
 
+// Waits while the app is in the background. The events that come meanwhile, up to the one
+// that ends the wait, are kept for the next frame: the app meets them after its clock has
+// moved on, at the point of a frame where the headless runner runs a script's commands, so
+// that a recording replays them in the same frame.
+void WindowApp::waitInBackground() {
+  while (paused_ && !engine_->quitRequested() && !QuitSignalled()) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    held_.push_back(e);
+    bool ends = e.type == SDL_QUIT || e.type == SDL_APP_DIDENTERFOREGROUND;
+    if (e.type == SDL_WINDOWEVENT) {
+      Uint8 w = e.window.event;
+      ends = w == SDL_WINDOWEVENT_CLOSE || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_MAXIMIZED ||
+             w == SDL_WINDOWEVENT_SHOWN;
+    }
+    if (ends) return;
+  }
+}
+
 void WindowApp::pumpEvents() {
+  std::vector<SDL_Event> held;
+  held.swap(held_);
+  for (const SDL_Event& e : held) handle(e);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  if (QuitSignalled()) quit();
+}
+
+void WindowApp::push(const PointerInput& p) {
+  if (engine_->quitRequested()) return;
+  if (recorder_) recorder_->pointer(p);
+  Input::Push(p);
+}
+
+void WindowApp::quit() {
+  if (engine_->quitRequested()) return;
+  if (recorder_) recorder_->quit();
+  engine_->applicationQuit();
 }
 
 void WindowApp::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      if (!engine_->quitRequested()) engine_->applicationQuit();
+      quit();
       return;
     case SDL_APP_WILLENTERBACKGROUND:
       setPaused(true);
@@ -344,7 +424,7 @@ void WindowApp::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          if (!engine_->quitRequested()) engine_->applicationQuit();
+          quit();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -352,7 +432,7 @@ void WindowApp::handle(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          pointers_.releaseAll([](const PointerInput& p) { Input::Push(p); });
+          pointers_.releaseAll([this](const PointerInput& p) { push(p); });
           setPaused(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -361,7 +441,7 @@ void WindowApp::handle(const SDL_Event& e) {
           setPaused(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          pointers_.releaseAll([](const PointerInput& p) { Input::Push(p); });
+          pointers_.releaseAll([this](const PointerInput& p) { push(p); });
           break;
         default:
           break;
@@ -370,13 +450,21 @@ void WindowApp::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
         screenshotWanted_ = true;
-      } else {
-        keyboard_.handle(e);
+        return;
+      }
+      [[fallthrough]];
+    case SDL_TEXTINPUT: {
+      if (engine_->quitRequested()) return;
+      KeyStroke s;
+      if (keyboard_.handle(e, &s) && recorder_) {
+        if (s.isKey) {
+          recorder_->key(s.key);
+        } else {
+          recorder_->typed(s.text);
+        }
       }
       return;
-    case SDL_TEXTINPUT:
-      keyboard_.handle(e);
-      return;
+    }
     case SDL_RENDER_DEVICE_RESET:
       // Every texture went with the device; the texts are set again as they are needed.
       text_ = std::make_unique<TextCache>(renderer_, font_);
@@ -384,7 +472,7 @@ void WindowApp::handle(const SDL_Event& e) {
       return;
     default: {
       PointerInput p;
-      if (pointers_.translate(e, scale_, p)) Input::Push(p);
+      if (pointers_.translate(e, scale_, p)) push(p);
       return;
     }
   }
@@ -393,6 +481,8 @@ void WindowApp::handle(const SDL_Event& e) {
 void WindowApp::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  if (engine_->quitRequested()) return;
+  if (recorder_) recorder_->pause(paused);
   engine_->applicationPause(paused);
   if (!replay_) audio_.pause(paused);
 }
@@ -403,6 +493,8 @@ void WindowApp::updateScreenSize() {
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
   scale_ = WindowScale{ww, wh, pw, ph};
+  if (recorder_ && (pw != engine_->platform.screenWidth || ph != engine_->platform.screenHeight))
+    recorder_->screenChanged(pw, ph);
   engine_->platform.screenWidth = pw;
   engine_->platform.screenHeight = ph;
   SDL_DisplayMode mode;
