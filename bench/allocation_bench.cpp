@@ -62,9 +62,9 @@ long CountRoaming(std::string& error) {
   if (!stage.open(error)) return -1;
   bench::Lcg rng(3);
   stage.spawn(6, bench::RoamingStage::Kind::Bug, rng);
-  stage.frames(120);  // the bugs have started, bumped and sounded; the hint has gone
+  stage.frames(400);  // the bugs have started, bumped and sounded; the hint has gone
   stage.spawn(50, bench::RoamingStage::Kind::Alien, rng);
-  stage.frames(60);
+  stage.frames(120);  // the first meals: their sequences, tweens and removals made once
   test::g_allocations = 0;
   test::g_counting = true;
   const int before = stage.liveAliens();

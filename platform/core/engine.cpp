@@ -35,6 +35,12 @@ Engine::Engine() {
   auto list = Factories();
   std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [order, make] : list) systems_.push_back(make());
+  // Room for the removals of a busy frame, so that removing costs no allocation in play.
+  constexpr size_t kRemovals = 64;
+  for (auto* v : {&destroyQueue_, &removingObjects_, &graveyard_, &subtree_, &subtreeStack_}) v->reserve(kRemovals);
+  destroyComponentQueue_.reserve(kRemovals);
+  removingComponents_.reserve(kRemovals);
+  componentGraveyard_.reserve(kRemovals);
 }
 
 Engine::~Engine() {

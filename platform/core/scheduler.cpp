@@ -48,6 +48,12 @@ void Seq::promise_type::operator delete(void* frame, std::size_t size) noexcept 
 
 // ----- the scheduler ---------------------------------------------------------------------------
 
+Scheduler::Scheduler() {
+  // Room for the sequences of a busy screen, so that starting one costs no list growth.
+  tasks_.reserve(256);
+  spare_.reserve(256);
+}
+
 Scheduler::~Scheduler() { clear(); }
 
 std::unique_ptr<Task> Scheduler::newTask() {

@@ -91,7 +91,7 @@ struct SeqId {
 
 class Scheduler {
  public:
-  Scheduler() = default;
+  Scheduler();
   Scheduler(const Scheduler&) = delete;
   ~Scheduler();
 
