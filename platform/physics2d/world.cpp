@@ -112,8 +112,8 @@ namespace {
 constexpr int kPackedVelocityIterations = 4, kPackedPositionIterations = 2;
 // How deep a dynamic body may sink into a static one before it is put back: a discrete step
 // lets a body a few thousandths of a unit in, a crowd pressing on it a unit and more. Put
-// back less often, a body moves its broad-phase box less often: 0.3 costs a 400-body jam a
-// sixth less than 0.1, and keeps the centre of anything wider than 0.6 units in the field.
+// back less often, a body leaves its broad-phase box less often, which is much of what a
+// packed step costs; 0.3 still keeps the centre of anything wider than 0.6 units in the field.
 constexpr float kStaticPenetration = 0.3f;
 // Touching neighbours per dynamic body, on average, at which the world counts as packed,
 // and below which it no longer does.
