@@ -60,18 +60,22 @@ async function frameCost(script, label, query) {
   await page.evaluate(() => { window.alienlab.benchHold = true; });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const times = await page.evaluate(() => new Promise((resolve) => {
-    const out = [];
+  const { out: times, engine, drawing } = await page.evaluate(() => new Promise((resolve) => {
+    const out = [], engine = [], drawing = [];
     const step = () => {
       const t0 = performance.now();
-      window.alienlab.benchFrame();
+      const [e, d] = window.alienlab.benchFrame();
       out.push(performance.now() - t0);
-      if (out.length < 120) requestAnimationFrame(step); else resolve(out);
+      engine.push(e);
+      drawing.push(d);
+      if (out.length < 120) requestAnimationFrame(step); else resolve({ out, engine, drawing });
     };
     requestAnimationFrame(step);
   }));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms, CPU 4x slower`);
+  console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms ` +
+    `(engine ${median(engine).toFixed(2)} / ${p95(engine).toFixed(2)}, drawing ${median(drawing).toFixed(2)} / ` +
+    `${p95(drawing).toFixed(2)}), CPU 4x slower`);
   await context.close();
 }
 await frameCost('web_about.txt', 'About page', 'lang=ja&screen=1170x2532');
@@ -88,17 +92,23 @@ await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const delays = [];
+  const delays = [], fromPress = [];
   for (let i = 0; i < 8; ++i) {
     const [px, py] = await page.evaluate(() => window.alienlab.locate('SelectUiView.backButton') ||
       window.alienlab.locate('GameStartUiView.startButton'));
-    const t = await page.evaluate(() => { window.alienlab.tapTime = performance.now(); return window.alienlab.tapTime; });
+    const heard = page.evaluate(() => window.alienlab.nextSound(1000));
     await page.touchscreen.tap(px, py);
-    const heard = await page.evaluate(() => window.alienlab.nextSound(1000));
-    if (heard) delays.push(heard - t);
+    const delay = await heard;
+    if (delay) {
+      fromPress.push(delay[0]);
+      delays.push(delay[1]);
+    }
     await page.waitForTimeout(1500);
   }
-  console.log(delays.length ? `tap to sound: median ${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), plus the output latency the context reports`
+  const latency = await page.evaluate(() => window.alienlab.outputLatency());
+  console.log(delays.length ? `tap to sound (a button, which sounds on release): from the release median ` +
+    `${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), from the press median ` +
+    `${median(fromPress).toFixed(1)} ms; then the output latency the context reports, ${latency.toFixed(1)} ms`
     : 'tap to sound: no sound heard');
   await context.close();
 }

@@ -54,14 +54,21 @@
     M._free(k);
     return v;
   };
-  // For the web benchmark: one more frame of the engine and its drawing, at once; and the time
-  // the next block of audible sound left the mixer.
+  // For the web benchmark: one more frame of the engine and its drawing, at once (gives the
+  // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
+  // press's and its release's event time stamps; a button sounds on release) to the first audible
+  // block the mixer hands the audio graph after it: [from the press, from the release].
   api.benchFrame = () => {
+    const t0 = performance.now();
     M._alien_frame(1 / 60);
+    const t1 = performance.now();
     draw();
+    return [t1 - t0, performance.now() - t1];
   };
-  let soundWaiter = null;
+  let soundWaiter = null, pressTime, releaseTime;
+  api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
   api.nextSound = (timeout) => new Promise((resolve) => {
+    pressTime = releaseTime = undefined;
     soundWaiter = resolve;
     setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
   });
@@ -397,6 +404,9 @@
       canvas.addEventListener(type, (e) => {
         e.preventDefault();
         if (type === 'pointerdown') {
+          if (soundWaiter && pressTime === undefined) pressTime = e.timeStamp;
+        } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
+          releaseTime = e.timeStamp;
           unlockAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
         }
@@ -434,7 +444,7 @@
   }
 
   // ---- sound ------------------------------------------------------------------------------
-  const BLOCK = 1024;
+  const BLOCK = 256;
   function openAudio() {
     if (audio || !(window.AudioContext || window.webkitAudioContext)) return;
     audio = new (window.AudioContext || window.webkitAudioContext)({ latencyHint: 'interactive' });
@@ -453,8 +463,8 @@
         right[i] = mixed[2 * i + 1];
         loudest = Math.max(loudest, Math.abs(left[i]));
       }
-      if (soundWaiter && loudest > 0.01) {
-        soundWaiter(performance.now());
+      if (soundWaiter && releaseTime !== undefined && loudest > 0.01) {
+        soundWaiter([performance.now() - pressTime, performance.now() - releaseTime]);
         soundWaiter = null;
       }
     };
