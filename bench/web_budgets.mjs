@@ -17,11 +17,16 @@ const { chromium } = await import(path.join(root, 'node_modules/playwright-core/
 const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
 const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
+const launch = (gpu) => chromium.launch({
   executablePath: '/usr/bin/chromium',
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  args: [...gpu, '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
 });
+// Loading and sound with Canvas 2D drawn by the CPU (what the page picks without a GPU); the
+// frame costs with the GPU emulated (SwiftShader), so that drawing's main-thread work is what a
+// device with a GPU has, for WebGL2 and Canvas 2D alike.
+const browser = await launch(['--disable-gpu']);
+const gpuBrowser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
@@ -51,9 +56,10 @@ const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s
   console.log(`navigation to first frame, cold: median ${median(firstFrames).toFixed(0)} ms, all ${firstFrames.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
-// 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work.
+// 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work,
+// drawn with WebGL2 and with Canvas 2D.
 async function frameCost(script, label, query) {
-  const context = await browser.newContext(PHONE);
+  const context = await gpuBrowser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(base + `?script=bench/${script}&nosw&seconds=3600&speed=30&${query}`);
   await page.waitForFunction(() => window.alienlab.trace().includes(' scenes = '), null, { timeout: 60000, polling: 100 });
@@ -78,8 +84,10 @@ async function frameCost(script, label, query) {
     `${p95(drawing).toFixed(2)}), CPU 4x slower`);
   await context.close();
 }
-await frameCost('web_about.txt', 'About page', 'lang=ja&screen=1170x2532');
-await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532');
+for (const draw of ['webgl2', '2d']) {
+  await frameCost('web_about.txt', `About page, ${draw}`, `lang=ja&screen=1170x2532&draw=${draw}`);
+  await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
+}
 
 // 4: tap to sound.
 {
@@ -114,4 +122,5 @@ await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532
 }
 
 await browser.close();
+await gpuBrowser.close();
 server.close();

@@ -65,6 +65,7 @@ const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
 write('alienlab.js', fs.readFileSync(path.join(moduleDir, 'alienlab.js')));
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
 write('page.js', fs.readFileSync(path.join(here, 'page.js')));
+write('webgl.js', fs.readFileSync(path.join(here, 'webgl.js')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
 write('content.pack', packContent(contentDir));
 for (const size of [192, 512]) write(`icon-${size}.png`, fs.readFileSync(path.join(iconDir, `icon-${size}.png`)));
@@ -82,7 +83,7 @@ write('manifest.webmanifest', JSON.stringify({
 
 // The worker's version is the build's: any changed file makes a new worker, which the browser
 // installs and which replaces the old copy.
-const cached = ['./', 'index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'manifest.webmanifest',
+const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 const hash = crypto.createHash('sha256');
 for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));
@@ -93,7 +94,7 @@ write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
 // Sizes. The first frame needs everything but the icons, the manifest and the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

@@ -30,8 +30,11 @@
     frame: () => M ? M._alien_frames() : 0,
     snapshot: () => M ? text(M._alien_snapshot()) : '',
     audioState: () => audio && audioUnlocked ? audio.state : 'suspended',
-    // Beyond the fixed interface, for tests: a runner reference's value, whether its object is
-    // active, and where its object is in CSS pixels of the page ([x, y] or null).
+    // Beyond the fixed interface, for tests: `renderer` ('webgl2' or '2d') once drawing has
+    // started; redraw() draws the last frame again, so that the canvas can be read at once; a
+    // runner reference's value, whether its object is active, and where its object is in CSS
+    // pixels of the page ([x, y] or null).
+    redraw: () => draw(),
     value: (ref) => ask(0, ref),
     active: (ref) => ask(1, ref) === '1',
     locate: (ref) => {
@@ -287,15 +290,27 @@
     return s;
   }
 
-  const ctx2d = () => canvas.getContext('2d', { alpha: false });
-  let g = null;
+  // WebGL2 where the browser runs it on a graphics processor, else Canvas 2D; `draw=webgl2` or
+  // `draw=2d` asks for one.
+  let g = null, gl = null;
+  const drawText = (i) => text(M._alien_draw_text(i));
   function draw() {
-    if (!g) g = ctx2d();
+    if (!g && !gl) {
+      const asked = params.get('draw');
+      const GL = window.AlienWebGL;
+      if (GL && (asked === 'webgl2' || (asked !== '2d' && GL.hardware()))) gl = GL.create(canvas, TEXT_FONT);
+      if (!gl) g = canvas.getContext('2d', { alpha: false });
+      api.renderer = gl ? 'webgl2' : '2d';
+    }
     if (!layout) layout = new Int32Array(M.HEAP32.buffer, M._alien_draw_layout(), 14).slice();
     const info = new Uint32Array(M.HEAPU32.buffer, M._alien_draw_list(), 7).slice();
     const [commands, count, points, indices, sw, sh, clear] = info;
     const [w, h] = fitCanvas(sw, sh);
     if (!sw || !sh) return;
+    if (gl) {
+      gl.draw(M, layout, info, drawText, w, h);
+      return;
+    }
     const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.fillStyle = css(f32, clear >> 2);
@@ -405,10 +420,10 @@
         e.preventDefault();
         if (type === 'pointerdown') {
           if (soundWaiter && pressTime === undefined) pressTime = e.timeStamp;
-        } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
-          releaseTime = e.timeStamp;
           unlockAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
+        } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
+          releaseTime = e.timeStamp;
         }
         const [x, y] = toScreen(e);
         M._alien_pointer(phases[type], e.pointerId, x, y);
