@@ -251,8 +251,9 @@
     if (api.firstFrameTime === undefined) {
       api.firstFrameTime = performance.now();
       resolveReady();
-      // Sound and the offline copy wait until the first frame is on screen.
+      // Sound, the icons and the offline copy wait until the first frame is on screen.
       if (!replay) setTimeout(openAudio, 0);
+      addIcons();
       registerServiceWorker();
     }
     if (traceToConsole) {
@@ -520,7 +521,14 @@
     }
   }
 
-  // ---- offline ----------------------------------------------------------------------------
+  // ---- the icons and offline ---------------------------------------------------------------
+  function addIcons() {
+    document.getElementById('icon').href = 'icon-192.png';
+    const link = document.createElement('link');
+    link.rel = 'apple-touch-icon';
+    link.href = 'icon-192.png';
+    document.head.appendChild(link);
+  }
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || params.has('nosw')) return;
     navigator.serviceWorker.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));

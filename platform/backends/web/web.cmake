@@ -52,3 +52,12 @@ target_link_options(alienlab_web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
   -sMALLOC=emmalloc -sMINIFY_HTML=0 -Oz)
+
+# One more size pass over the linked module, without the names and the producers section that
+# emcc's own pass keeps (4 KB gzipped); the features are the ones the module uses.
+find_program(ALIEN_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(TARGET alienlab_web POST_BUILD
+  COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz
+          --strip-debug --strip-producers $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
+          -o $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
+  VERBATIM)
