@@ -90,7 +90,11 @@
   }
 
   // ---- loading ----------------------------------------------------------------------------
+  // The content a player's first touch needs comes after the first frame (a replay has it all
+  // before it starts); touches wait until it is in.
   const files = ['alienlab.wasm', 'content.pack', 'alienlab.js'];
+  if (replay) files.push('content-more.pack');
+  let moreContent = replay, heldTouches = [];
   const received = new Map(), expected = new Map();
   function showProgress() {
     let got = 0, total = 0;
@@ -201,7 +205,7 @@
           return r.text();
         })
         : Promise.resolve('');
-      const [wasm, content, code] = await Promise.all(files.map(fetchBytes));
+      const [wasm, content, code, more] = await Promise.all(files.map(fetchBytes));
       const script = await scriptText;
       await new Promise((resolve, reject) => {
         window.Module = {
@@ -211,6 +215,7 @@
           openLink,
           preRun: [() => {
             unpackContent(window.Module.FS, content);
+            if (more) unpackContent(window.Module.FS, more);
             if (!replay) restorePrefs(window.Module.FS);
           }],
           onRuntimeInitialized: () => resolve(),
@@ -236,6 +241,18 @@
     }
   }
 
+  async function loadMoreContent() {
+    try {
+      unpackContent(M.FS, await fetchBytes('content-more.pack'));
+    } catch (e) {
+      fail(e.message || String(e));
+      return;
+    }
+    moreContent = true;
+    for (const [phase, id, x, y] of heldTouches) M._alien_pointer(phase, id, x, y);
+    heldTouches = [];
+  }
+
   // ---- frames -----------------------------------------------------------------------------
   function tick(now) {
     if (hidden || ended) return;
@@ -251,8 +268,12 @@
     if (api.firstFrameTime === undefined) {
       api.firstFrameTime = performance.now();
       resolveReady();
-      // Sound, the icons and the offline copy wait until the first frame is on screen.
-      if (!replay) setTimeout(openAudio, 0);
+      // The later content, sound, the icons and the offline copy wait until the first frame
+      // is on screen.
+      if (!replay) {
+        loadMoreContent();
+        setTimeout(openAudio, 0);
+      }
       addIcons();
       registerServiceWorker();
     }
@@ -427,7 +448,8 @@
           releaseTime = e.timeStamp;
         }
         const [x, y] = toScreen(e);
-        M._alien_pointer(phases[type], e.pointerId, x, y);
+        if (moreContent) M._alien_pointer(phases[type], e.pointerId, x, y);
+        else heldTouches.push([phases[type], e.pointerId, x, y]);
       }, { passive: false });
     }
     for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
