@@ -82,7 +82,8 @@ web-icons: build
 	@platform/backends/web/make-icons.sh build/alienlab build/web-icons
 
 web: web-module web-icons
-	@node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons
+	@platform/backends/web/first-content.sh build/alienlab content build/web-first-content.txt
+	@node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons build/web-first-content.txt
 
 serve: web
 	@PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)

@@ -17,11 +17,16 @@ const { chromium } = await import(path.join(root, 'node_modules/playwright-core/
 const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
 const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
+const launch = (gpu) => chromium.launch({
   executablePath: '/usr/bin/chromium',
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  args: [...gpu, '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
 });
+// Loading and sound with Canvas 2D drawn by the CPU (what the page picks without a GPU); the
+// frame costs with the GPU emulated (SwiftShader), so that drawing's main-thread work is what a
+// device with a GPU has, for WebGL2 and Canvas 2D alike.
+const browser = await launch(['--disable-gpu']);
+const gpuBrowser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
@@ -51,31 +56,38 @@ const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s
   console.log(`navigation to first frame, cold: median ${median(firstFrames).toFixed(0)} ms, all ${firstFrames.map((t) => t.toFixed(0)).join(' ')}`);
 }
 
-// 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work.
+// 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work,
+// drawn with WebGL2 and with Canvas 2D.
 async function frameCost(script, label, query) {
-  const context = await browser.newContext(PHONE);
+  const context = await gpuBrowser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(base + `?script=bench/${script}&nosw&seconds=3600&speed=30&${query}`);
   await page.waitForFunction(() => window.alienlab.trace().includes(' scenes = '), null, { timeout: 60000, polling: 100 });
   await page.evaluate(() => { window.alienlab.benchHold = true; });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const times = await page.evaluate(() => new Promise((resolve) => {
-    const out = [];
+  const { out: times, engine, drawing } = await page.evaluate(() => new Promise((resolve) => {
+    const out = [], engine = [], drawing = [];
     const step = () => {
       const t0 = performance.now();
-      window.alienlab.benchFrame();
+      const [e, d] = window.alienlab.benchFrame();
       out.push(performance.now() - t0);
-      if (out.length < 120) requestAnimationFrame(step); else resolve(out);
+      engine.push(e);
+      drawing.push(d);
+      if (out.length < 120) requestAnimationFrame(step); else resolve({ out, engine, drawing });
     };
     requestAnimationFrame(step);
   }));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms, CPU 4x slower`);
+  console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms ` +
+    `(engine ${median(engine).toFixed(2)} / ${p95(engine).toFixed(2)}, drawing ${median(drawing).toFixed(2)} / ` +
+    `${p95(drawing).toFixed(2)}), CPU 4x slower`);
   await context.close();
 }
-await frameCost('web_about.txt', 'About page', 'lang=ja&screen=1170x2532');
-await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532');
+for (const draw of ['webgl2', '2d']) {
+  await frameCost('web_about.txt', `About page, ${draw}`, `lang=ja&screen=1170x2532&draw=${draw}`);
+  await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
+}
 
 // 4: tap to sound.
 {
@@ -88,20 +100,27 @@ await frameCost('web_roaming.txt', 'roaming stage, 80 aliens', 'screen=1170x2532
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const delays = [];
+  const delays = [], fromPress = [];
   for (let i = 0; i < 8; ++i) {
     const [px, py] = await page.evaluate(() => window.alienlab.locate('SelectUiView.backButton') ||
       window.alienlab.locate('GameStartUiView.startButton'));
-    const t = await page.evaluate(() => { window.alienlab.tapTime = performance.now(); return window.alienlab.tapTime; });
+    const heard = page.evaluate(() => window.alienlab.nextSound(1000));
     await page.touchscreen.tap(px, py);
-    const heard = await page.evaluate(() => window.alienlab.nextSound(1000));
-    if (heard) delays.push(heard - t);
+    const delay = await heard;
+    if (delay) {
+      fromPress.push(delay[0]);
+      delays.push(delay[1]);
+    }
     await page.waitForTimeout(1500);
   }
-  console.log(delays.length ? `tap to sound: median ${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), plus the output latency the context reports`
+  const latency = await page.evaluate(() => window.alienlab.outputLatency());
+  console.log(delays.length ? `tap to sound (a button, which sounds on release): from the release median ` +
+    `${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), from the press median ` +
+    `${median(fromPress).toFixed(1)} ms; then the output latency the context reports, ${latency.toFixed(1)} ms`
     : 'tap to sound: no sound heard');
   await context.close();
 }
 
 await browser.close();
+await gpuBrowser.close();
 server.close();

@@ -1,6 +1,6 @@
 #include "util/file_utils.h"
 
-#include <fstream>
+#include <cstdio>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 namespace {
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw fs::filesystem_error("cannot write file", path, std::make_error_code(std::errc::io_error));
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) throw fs::filesystem_error("cannot write file", path, std::make_error_code(std::errc::io_error));
 }
 
 void EmptyAndRemove(const fs::path& dir) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "platform/core/number_text.h"
 #include "platform/render/text_metrics.h"
@@ -264,15 +263,14 @@ std::string SvgFromDrawList(const DrawList& list) {
 }
 
 bool WriteSvg(const DrawList& list, const std::string& path, std::string& error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     error = "cannot write \"" + path + "\"";
     return false;
   }
   const std::string text = SvgFromDrawList(list);
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  f.close();
-  if (!f) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !written) {
     error = "cannot write \"" + path + "\"";
     return false;
   }

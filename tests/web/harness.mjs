@@ -15,10 +15,14 @@ export const testDir = here;
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const SKIP = 77;
 
-export const chromiumArgs = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+export const chromiumArgs = ['--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--no-first-run', '--autoplay-policy=user-gesture-required'];
+// Without a GPU: Canvas 2D drawn by the CPU (quick), or WebGL2 emulated by SwiftShader (slow to
+// fill a phone-sized canvas, quick enough for a small one).
+export const noGPU = ['--disable-gpu'];
+export const softwareWebGL = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
-export async function setUp() {
+export async function setUp(gpuArgs = noGPU) {
   if (!fs.existsSync(CHROMIUM)) {
     console.log(`web test: SKIPPED: no chromium at ${CHROMIUM} (scripts/install-deps installs Debian's chromium)`);
     process.exit(SKIP);
@@ -31,7 +35,7 @@ export async function setUp() {
   const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
   const server = await serve(site, { port: 0, also: { '/tests/': here } });
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: chromiumArgs });
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: [...gpuArgs, ...chromiumArgs] });
   return { server, base, browser, chromium, serve };
 }
 

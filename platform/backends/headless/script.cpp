@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/backends/headless/keyboard_keys.h"
 #include "platform/backends/headless/options.h"
@@ -133,7 +131,7 @@ bool ParseArgument(const std::string& s, Value& out, std::string& why) {
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-  std::istringstream in(text);
+  size_t next = 0;  // where the next line starts; a last line needs no newline
   std::string raw;
   int lineNo = 0;
   double previous = 0;
@@ -143,7 +141,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   };
   const std::string day = std::to_string(static_cast<int>(kLongestRunSeconds));
   const std::string far = std::to_string(static_cast<int>(kFarthestPixel));
-  while (std::getline(in, raw)) {
+  while (next < text.size()) {
+    const size_t end = std::min(text.find('\n', next), text.size());
+    raw.assign(text, next, end - next);
+    next = end + 1;
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     // A '#' outside a quoted text starts a comment.
@@ -282,8 +283,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
   std::string text;
   if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+    if (std::ferror(stdin)) {
       error = "cannot read the script from standard input";
       return false;
     }

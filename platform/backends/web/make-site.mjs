@@ -1,6 +1,9 @@
 // Writes the site into OUT from the linked module, the page's files, the content folder and
-// the icons, then prints every file's size raw and gzipped, and the total.
-//   node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR
+// the icons, then prints every file's size raw and gzipped, and the total. The content is two
+// packs: content.pack with the files named in FIRST_LIST (one a line, what the app reads before
+// a player's first touch; all files when the list is empty), loaded before the first frame, and
+// content-more.pack with the rest, loaded after it.
+//   node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR FIRST_LIST
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -8,9 +11,9 @@ import crypto from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [out, moduleDir, contentDir, iconDir] = process.argv.slice(2);
-if (!iconDir) {
-  console.error('usage: node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR');
+const [out, moduleDir, contentDir, iconDir, firstList] = process.argv.slice(2);
+if (!firstList) {
+  console.error('usage: node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR FIRST_LIST');
   process.exit(2);
 }
 
@@ -45,9 +48,8 @@ function contentFiles(dir, rel = '') {
 }
 
 // [u32 count] then per file [u32 name length][name][u32 size][bytes], little-endian.
-function packContent(dir) {
+function packContent(dir, names) {
   const parts = [];
-  const names = contentFiles(dir);
   const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v); return b; };
   parts.push(u32(names.length));
   for (const name of names) {
@@ -65,8 +67,13 @@ const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
 write('alienlab.js', fs.readFileSync(path.join(moduleDir, 'alienlab.js')));
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
 write('page.js', fs.readFileSync(path.join(here, 'page.js')));
+write('webgl.js', fs.readFileSync(path.join(here, 'webgl.js')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
-write('content.pack', packContent(contentDir));
+const allContent = contentFiles(contentDir);
+const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
+const first = firstNames.size ? allContent.filter((n) => firstNames.has(n)) : allContent;
+write('content.pack', packContent(contentDir, first));
+write('content-more.pack', packContent(contentDir, allContent.filter((n) => !first.includes(n))));
 for (const size of [192, 512]) write(`icon-${size}.png`, fs.readFileSync(path.join(iconDir, `icon-${size}.png`)));
 write('manifest.webmanifest', JSON.stringify({
   name: 'alienlab',
@@ -82,7 +89,8 @@ write('manifest.webmanifest', JSON.stringify({
 
 // The worker's version is the build's: any changed file makes a new worker, which the browser
 // installs and which replaces the old copy.
-const cached = ['./', 'index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'manifest.webmanifest',
+const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
+  'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 const hash = crypto.createHash('sha256');
 for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));
@@ -90,10 +98,11 @@ const version = hash.digest('hex').slice(0, 16);
 write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
   .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(cached)));
 
-// Sizes. The first frame needs everything but the icons, the manifest and the worker.
+// Sizes. The first frame needs everything but the later content, the icons, the manifest and
+// the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

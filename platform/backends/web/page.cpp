@@ -4,18 +4,12 @@
 
 #include <cstdio>
 
+#include "platform/core/links.h"
 #include "util/device_hooks.h"
 
 namespace al::web {
 
 namespace {
-
-// The schemes a link may have; anything else (javascript:, file:, data:) never reaches the page.
-bool AllowedLink(const std::string& url) {
-  for (const char* scheme : {"http://", "https://", "mailto:"})
-    if (url.rfind(scheme, 0) == 0) return true;
-  return false;
-}
 
 EM_JS(void, PageOpenLink, (const char* url), { Module.openLink(UTF8ToString(url)); });
 
@@ -52,8 +46,9 @@ void InstallDeviceHooks() {
 }
 
 void OpenLink(const std::string& url) {
-  if (!AllowedLink(url)) {
-    std::fprintf(stderr, "WEB: not opening \"%s\": only http, https and mailto links open\n", url.c_str());
+  // The same rule as every build's opener: javascript:, file: or data: links never reach the page.
+  if (!IsOpenableLink(url)) {
+    std::fprintf(stderr, "WEB: %s\n", RefusedLinkMessage(url).c_str());
     return;
   }
   PageOpenLink(url.c_str());

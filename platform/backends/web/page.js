@@ -30,8 +30,11 @@
     frame: () => M ? M._alien_frames() : 0,
     snapshot: () => M ? text(M._alien_snapshot()) : '',
     audioState: () => audio && audioUnlocked ? audio.state : 'suspended',
-    // Beyond the fixed interface, for tests: a runner reference's value, whether its object is
-    // active, and where its object is in CSS pixels of the page ([x, y] or null).
+    // Beyond the fixed interface, for tests: `renderer` ('webgl2' or '2d') once drawing has
+    // started; redraw() draws the last frame again, so that the canvas can be read at once; a
+    // runner reference's value, whether its object is active, and where its object is in CSS
+    // pixels of the page ([x, y] or null).
+    redraw: () => draw(),
     value: (ref) => ask(0, ref),
     active: (ref) => ask(1, ref) === '1',
     locate: (ref) => {
@@ -54,14 +57,21 @@
     M._free(k);
     return v;
   };
-  // For the web benchmark: one more frame of the engine and its drawing, at once; and the time
-  // the next block of audible sound left the mixer.
+  // For the web benchmark: one more frame of the engine and its drawing, at once (gives the
+  // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
+  // press's and its release's event time stamps; a button sounds on release) to the first audible
+  // block the mixer hands the audio graph after it: [from the press, from the release].
   api.benchFrame = () => {
+    const t0 = performance.now();
     M._alien_frame(1 / 60);
+    const t1 = performance.now();
     draw();
+    return [t1 - t0, performance.now() - t1];
   };
-  let soundWaiter = null;
+  let soundWaiter = null, pressTime, releaseTime;
+  api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
   api.nextSound = (timeout) => new Promise((resolve) => {
+    pressTime = releaseTime = undefined;
     soundWaiter = resolve;
     setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
   });
@@ -80,7 +90,11 @@
   }
 
   // ---- loading ----------------------------------------------------------------------------
+  // The content a player's first touch needs comes after the first frame (a replay has it all
+  // before it starts); touches wait until it is in.
   const files = ['alienlab.wasm', 'content.pack', 'alienlab.js'];
+  if (replay) files.push('content-more.pack');
+  let moreContent = replay, heldTouches = [];
   const received = new Map(), expected = new Map();
   function showProgress() {
     let got = 0, total = 0;
@@ -191,7 +205,7 @@
           return r.text();
         })
         : Promise.resolve('');
-      const [wasm, content, code] = await Promise.all(files.map(fetchBytes));
+      const [wasm, content, code, more] = await Promise.all(files.map(fetchBytes));
       const script = await scriptText;
       await new Promise((resolve, reject) => {
         window.Module = {
@@ -201,6 +215,7 @@
           openLink,
           preRun: [() => {
             unpackContent(window.Module.FS, content);
+            if (more) unpackContent(window.Module.FS, more);
             if (!replay) restorePrefs(window.Module.FS);
           }],
           onRuntimeInitialized: () => resolve(),
@@ -226,6 +241,18 @@
     }
   }
 
+  async function loadMoreContent() {
+    try {
+      unpackContent(M.FS, await fetchBytes('content-more.pack'));
+    } catch (e) {
+      fail(e.message || String(e));
+      return;
+    }
+    moreContent = true;
+    for (const [phase, id, x, y] of heldTouches) M._alien_pointer(phase, id, x, y);
+    heldTouches = [];
+  }
+
   // ---- frames -----------------------------------------------------------------------------
   function tick(now) {
     if (hidden || ended) return;
@@ -241,8 +268,13 @@
     if (api.firstFrameTime === undefined) {
       api.firstFrameTime = performance.now();
       resolveReady();
-      // Sound and the offline copy wait until the first frame is on screen.
-      if (!replay) setTimeout(openAudio, 0);
+      // The later content, sound, the icons and the offline copy wait until the first frame
+      // is on screen.
+      if (!replay) {
+        loadMoreContent();
+        setTimeout(openAudio, 0);
+      }
+      addIcons();
       registerServiceWorker();
     }
     if (traceToConsole) {
@@ -280,15 +312,27 @@
     return s;
   }
 
-  const ctx2d = () => canvas.getContext('2d', { alpha: false });
-  let g = null;
+  // WebGL2 where the browser runs it on a graphics processor, else Canvas 2D; `draw=webgl2` or
+  // `draw=2d` asks for one.
+  let g = null, gl = null;
+  const drawText = (i) => text(M._alien_draw_text(i));
   function draw() {
-    if (!g) g = ctx2d();
+    if (!g && !gl) {
+      const asked = params.get('draw');
+      const GL = window.AlienWebGL;
+      if (GL && (asked === 'webgl2' || (asked !== '2d' && GL.hardware()))) gl = GL.create(canvas, TEXT_FONT);
+      if (!gl) g = canvas.getContext('2d', { alpha: false });
+      api.renderer = gl ? 'webgl2' : '2d';
+    }
     if (!layout) layout = new Int32Array(M.HEAP32.buffer, M._alien_draw_layout(), 14).slice();
     const info = new Uint32Array(M.HEAPU32.buffer, M._alien_draw_list(), 7).slice();
     const [commands, count, points, indices, sw, sh, clear] = info;
     const [w, h] = fitCanvas(sw, sh);
     if (!sw || !sh) return;
+    if (gl) {
+      gl.draw(M, layout, info, drawText, w, h);
+      return;
+    }
     const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.fillStyle = css(f32, clear >> 2);
@@ -397,11 +441,15 @@
       canvas.addEventListener(type, (e) => {
         e.preventDefault();
         if (type === 'pointerdown') {
+          if (soundWaiter && pressTime === undefined) pressTime = e.timeStamp;
           unlockAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
+        } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
+          releaseTime = e.timeStamp;
         }
         const [x, y] = toScreen(e);
-        M._alien_pointer(phases[type], e.pointerId, x, y);
+        if (moreContent) M._alien_pointer(phases[type], e.pointerId, x, y);
+        else heldTouches.push([phases[type], e.pointerId, x, y]);
       }, { passive: false });
     }
     for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
@@ -434,7 +482,7 @@
   }
 
   // ---- sound ------------------------------------------------------------------------------
-  const BLOCK = 1024;
+  const BLOCK = 256;
   function openAudio() {
     if (audio || !(window.AudioContext || window.webkitAudioContext)) return;
     audio = new (window.AudioContext || window.webkitAudioContext)({ latencyHint: 'interactive' });
@@ -453,8 +501,8 @@
         right[i] = mixed[2 * i + 1];
         loudest = Math.max(loudest, Math.abs(left[i]));
       }
-      if (soundWaiter && loudest > 0.01) {
-        soundWaiter(performance.now());
+      if (soundWaiter && releaseTime !== undefined && loudest > 0.01) {
+        soundWaiter([performance.now() - pressTime, performance.now() - releaseTime]);
         soundWaiter = null;
       }
     };
@@ -495,7 +543,14 @@
     }
   }
 
-  // ---- offline ----------------------------------------------------------------------------
+  // ---- the icons and offline ---------------------------------------------------------------
+  function addIcons() {
+    document.getElementById('icon').href = 'icon-192.png';
+    const link = document.createElement('link');
+    link.rel = 'apple-touch-icon';
+    link.href = 'icon-192.png';
+    document.head.appendChild(link);
+  }
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || params.has('nosw')) return;
     navigator.serviceWorker.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));

@@ -1,0 +1,403 @@
+// Draws the engine's draw list with WebGL2 in one instanced draw call. Every command becomes
+// instances of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
+// outlined by their distance to the edge in the fragment shader; polygons and meshes are
+// triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
+// corners; texts are quads over an atlas of labels drawn once with the browser's fonts. A frame
+// uploads only one buffer of transforms, colours and boxes. AlienWebGL.create gives null where
+// WebGL2 is missing; AlienWebGL.hardware() tells whether it is worth using here.
+'use strict';
+window.AlienWebGL = (function () {
+  const FLOATS = 24;  // per instance: a(4) b(4) matrix(4) translation, kind, stroke width(4) fill(4) stroke(4)
+  const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
+  const ATLAS = 2048, PAD = 3;
+  const MITER_LIMIT = 10;
+
+  const VERTEX = `#version 300 es
+    precision highp float;
+    in float a_vertex;
+    in vec4 i_a, i_b, i_m, i_t, i_fill, i_stroke;
+    uniform vec2 u_size;
+    out vec2 v_local;
+    out vec4 v_a, v_b, v_fill, v_stroke;
+    flat out int v_kind;
+    out float v_strokeWidth;
+    void main() {
+      int vid = int(a_vertex + 0.5);
+      int kind = int(i_t.z + 0.5);
+      vec2 p;
+      if (kind == ${SOLID}) {
+        int k = vid < 3 ? vid : (vid == 3 ? 0 : vid - 2);
+        p = k == 0 ? i_a.xy : k == 1 ? i_a.zw : k == 2 ? i_b.xy : i_b.zw;
+      } else {
+        vec2 c = vid == 0 || vid == 3 ? vec2(0.0, 0.0) : vid == 1 ? vec2(1.0, 0.0) : vid == 2 || vid == 4 ? vec2(1.0, 1.0)
+                                                                                                   : vec2(0.0, 1.0);
+        if (kind == ${TEXT}) {
+          p = i_a.xy + c * i_a.zw;
+          v_b = vec4(mix(i_b.xy, i_b.zw, c), 0.0, 0.0);
+        } else {
+          // A margin for the outline's outer half and a pixel and a half of smoothing.
+          float scale = min(length(i_m.xy), length(i_m.zw));
+          float margin = i_t.w * 0.5 + 1.5 / max(scale, 1e-6);
+          p = i_a.xy - vec2(margin) + c * (i_a.zw + vec2(2.0 * margin));
+          v_b = i_b;
+        }
+      }
+      vec2 px = vec2(i_m.x * p.x + i_m.z * p.y + i_t.x, i_m.y * p.x + i_m.w * p.y + i_t.y);
+      gl_Position = vec4(px.x / u_size.x * 2.0 - 1.0, 1.0 - px.y / u_size.y * 2.0, 0.0, 1.0);
+      v_local = p;
+      v_a = i_a;
+      v_fill = clamp(i_fill, 0.0, 1.0);
+      v_stroke = clamp(i_stroke, 0.0, 1.0);
+      v_kind = kind;
+      v_strokeWidth = i_t.w;
+    }`;
+
+  const FRAGMENT = `#version 300 es
+    precision highp float;
+    in vec2 v_local;
+    in vec4 v_a, v_b, v_fill, v_stroke;
+    flat in int v_kind;
+    in float v_strokeWidth;
+    uniform sampler2D u_atlas;
+    out vec4 o_color;
+    void main() {
+      if (v_kind == ${SOLID}) {
+        o_color = vec4(v_fill.rgb * v_fill.a, v_fill.a);
+        return;
+      }
+      if (v_kind == ${TEXT}) {
+        float t = texture(u_atlas, v_b.xy).a * v_fill.a;
+        o_color = vec4(v_fill.rgb * t, t);
+        return;
+      }
+      vec2 half_ = v_a.zw * 0.5;
+      vec2 q = v_local - (v_a.xy + half_);
+      float d;
+      if (v_kind == ${BOX}) {
+        float r = min(v_b.x, min(half_.x, half_.y));
+        vec2 e = abs(q) - half_ + vec2(r);
+        d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
+      } else {
+        vec2 rr = max(half_, vec2(1e-6));
+        float k = length(q / rr);
+        vec2 grad = q / (rr * rr) / max(k, 1e-6);
+        d = (k - 1.0) / max(length(grad), 1e-6);
+      }
+      float aa = max(fwidth(d), 1e-6);
+      float fill = clamp(0.5 - d / aa, 0.0, 1.0) * v_fill.a;
+      vec4 c = vec4(v_fill.rgb * fill, fill);
+      if (v_stroke.a > 0.0 && v_strokeWidth > 0.0) {
+        float s = clamp(0.5 - (abs(d) - v_strokeWidth * 0.5) / aa, 0.0, 1.0) * v_stroke.a;
+        c = vec4(v_stroke.rgb * s, s) + c * (1.0 - s);
+      }
+      if (c.a <= 0.0) discard;
+      o_color = c;
+    }`;
+
+  function compile(gl, type, source) {
+    const s = gl.createShader(type);
+    gl.shaderSource(s, source);
+    gl.compileShader(s);
+    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
+    return s;
+  }
+
+  // Triangles (x0 y0 x1 y1 x2 y2 each) filling a simple polygon, by ear clipping.
+  function triangulate(pts) {
+    const n = pts.length / 2;
+    const out = [];
+    if (n < 3) return out;
+    let area = 0;
+    for (let i = 0, j = n - 1; i < n; j = i++) area += pts[2 * j] * pts[2 * i + 1] - pts[2 * i] * pts[2 * j + 1];
+    const ccw = area > 0;
+    const idx = [];
+    for (let i = 0; i < n; ++i) idx.push(i);
+    const cross = (a, b, c) => (pts[2 * b] - pts[2 * a]) * (pts[2 * c + 1] - pts[2 * a + 1]) -
+      (pts[2 * b + 1] - pts[2 * a + 1]) * (pts[2 * c] - pts[2 * a]);
+    const inside = (p, a, b, c) => {
+      const d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+      return ccw ? d1 >= 0 && d2 >= 0 && d3 >= 0 : d1 <= 0 && d2 <= 0 && d3 <= 0;
+    };
+    let guard = 0;
+    while (idx.length > 3 && guard++ < n * n) {
+      let clipped = false;
+      for (let i = 0; i < idx.length; ++i) {
+        const a = idx[(i + idx.length - 1) % idx.length], b = idx[i], c = idx[(i + 1) % idx.length];
+        const turn = cross(a, b, c);
+        if (ccw ? turn <= 0 : turn >= 0) continue;
+        let ear = true;
+        for (const p of idx) {
+          if (p !== a && p !== b && p !== c && inside(p, a, b, c)) { ear = false; break; }
+        }
+        if (!ear) continue;
+        out.push(pts[2 * a], pts[2 * a + 1], pts[2 * b], pts[2 * b + 1], pts[2 * c], pts[2 * c + 1]);
+        idx.splice(i, 1);
+        clipped = true;
+        break;
+      }
+      if (!clipped) break;  // not simple: what is left is filled as a fan
+    }
+    for (let i = 1; i + 1 < idx.length; ++i) {
+      out.push(pts[2 * idx[0]], pts[2 * idx[0] + 1], pts[2 * idx[i]], pts[2 * idx[i] + 1],
+        pts[2 * idx[i + 1]], pts[2 * idx[i + 1] + 1]);
+    }
+    return out;
+  }
+
+  // Quads (four corners each) of a closed outline `width` wide, centred on the edges, mitred.
+  function outline(pts, width) {
+    const p = [];
+    for (let i = 0; i < pts.length; i += 2) {
+      const k = p.length;
+      if (k && p[k - 2] === pts[i] && p[k - 1] === pts[i + 1]) continue;
+      p.push(pts[i], pts[i + 1]);
+    }
+    if (p.length > 4 && p[0] === p[p.length - 2] && p[1] === p[p.length - 1]) p.length -= 2;
+    const n = p.length / 2;
+    const out = [];
+    if (n < 2) return out;
+    const h = width / 2, off = [];
+    for (let i = 0; i < n; ++i) {
+      const a = (i + n - 1) % n, b = (i + 1) % n;
+      let d0x = p[2 * i] - p[2 * a], d0y = p[2 * i + 1] - p[2 * a + 1];
+      let d1x = p[2 * b] - p[2 * i], d1y = p[2 * b + 1] - p[2 * i + 1];
+      const l0 = Math.hypot(d0x, d0y) || 1, l1 = Math.hypot(d1x, d1y) || 1;
+      d0x /= l0; d0y /= l0; d1x /= l1; d1y /= l1;
+      let mx = -d0y - d1y, my = d0x + d1x;
+      const ml = Math.hypot(mx, my);
+      if (ml < 1e-6) { mx = -d1y; my = d1x; } else { mx /= ml; my /= ml; }
+      const dot = mx * -d1y + my * d1x;
+      const len = Math.min(MITER_LIMIT, 1 / Math.max(Math.abs(dot), 1e-6)) * h;
+      off.push(mx * len, my * len);
+    }
+    for (let i = 0; i < (n === 2 ? 1 : n); ++i) {
+      const j = (i + 1) % n;
+      out.push(p[2 * i] + off[2 * i], p[2 * i + 1] + off[2 * i + 1], p[2 * j] + off[2 * j], p[2 * j + 1] + off[2 * j + 1],
+        p[2 * j] - off[2 * j], p[2 * j + 1] - off[2 * j + 1], p[2 * i] - off[2 * i], p[2 * i + 1] - off[2 * i + 1]);
+    }
+    return out;
+  }
+
+  // Whether the browser's WebGL2 runs on a graphics processor. Emulated in software (SwiftShader,
+  // llvmpipe) it fills pixels many times slower than Canvas 2D's own raster: 3 to 5 frames a
+  // second against 50 on a phone-sized screen in headless Chromium without a GPU.
+  function hardware() {
+    const probe = document.createElement('canvas').getContext('webgl2');
+    if (!probe) return false;
+    const info = probe.getExtension('WEBGL_debug_renderer_info');
+    const name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+    const lose = probe.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return !/swiftshader|llvmpipe|softpipe|software/i.test(name);
+  }
+
+  function create(canvas, font) {
+    const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'high-performance' });
+    if (!gl) return null;
+    let program;
+    try {
+      program = gl.createProgram();
+      gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
+      gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT));
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+    } catch (e) {
+      console.error('WEB: no WebGL2 drawing: ' + e.message);
+      return null;
+    }
+    gl.useProgram(program);
+    const uSize = gl.getUniformLocation(program, 'u_size');
+    gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
+    const vao = gl.createVertexArray();
+    gl.bindVertexArray(vao);
+    const corners = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, corners);
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 1, 2, 3, 4, 5]), gl.STATIC_DRAW);
+    const aVertex = gl.getAttribLocation(program, 'a_vertex');
+    gl.enableVertexAttribArray(aVertex);
+    gl.vertexAttribPointer(aVertex, 1, gl.FLOAT, false, 0, 0);
+    const instances = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, instances);
+    ['i_a', 'i_b', 'i_m', 'i_t', 'i_fill', 'i_stroke'].forEach((name, k) => {
+      const at = gl.getAttribLocation(program, name);
+      gl.enableVertexAttribArray(at);
+      gl.vertexAttribPointer(at, 4, gl.FLOAT, false, FLOATS * 4, k * 16);
+      gl.vertexAttribDivisor(at, 1);
+    });
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+
+    // The label atlas: shelves of labels drawn white, tinted by the shader.
+    const atlas = gl.createTexture();
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, atlas);
+    gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, ATLAS, ATLAS);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    const scratch = document.createElement('canvas');
+    const sg = scratch.getContext('2d', { willReadFrequently: false });
+    let labels = new Map(), shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
+    function label(s, size, align) {
+      const key = align + '|' + size + '|' + s;
+      let e = labels.get(key);
+      if (e) return e;
+      const fontText = size + 'px ' + font;
+      sg.font = fontText;
+      const lines = s.split('\n');
+      let width = 0;
+      for (const l of lines) width = Math.max(width, sg.measureText(l).width);
+      const lineH = size * 1.2;
+      const cw = Math.ceil(width) + 2 * PAD, ch = Math.ceil(lineH * lines.length) + 2 * PAD;
+      if (cw > ATLAS || ch > ATLAS) return null;
+      if (shelfX + cw > ATLAS) { shelfX = 0; shelfY += shelfH; shelfH = 0; }
+      if (shelfY + ch > ATLAS) { atlasFull = true; return null; }
+      if (scratch.width !== cw || scratch.height !== ch) { scratch.width = cw; scratch.height = ch; } else sg.clearRect(0, 0, cw, ch);
+      sg.font = fontText;
+      sg.fillStyle = '#fff';
+      sg.textBaseline = 'middle';
+      sg.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+      const ax = align === 0 ? PAD : align === 2 ? cw - PAD : cw / 2;
+      for (let k = 0; k < lines.length; ++k) sg.fillText(lines[k], ax, ch / 2 + (k - (lines.length - 1) / 2) * lineH);
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, shelfX, shelfY, gl.RGBA, gl.UNSIGNED_BYTE, scratch);
+      e = { ax, cw, ch, u0: shelfX / ATLAS, v0: shelfY / ATLAS, u1: (shelfX + cw) / ATLAS, v1: (shelfY + ch) / ATLAS };
+      shelfX += cw;
+      shelfH = Math.max(shelfH, ch);
+      labels.set(key, e);
+      return e;
+    }
+
+    const shapes = new Map();  // polygon outline text -> { fill, outlines: width -> quads }
+    let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
+    function room(n) {
+      if ((used + n) * FLOATS <= data.length) return;
+      const bigger = new Float32Array(Math.max(data.length * 2, (used + n) * FLOATS));
+      bigger.set(data.subarray(0, used * FLOATS));
+      data = bigger;
+    }
+    // One instance; `m` the six numbers of the pixel transform, colours read from f32 at fi / si.
+    function put(kind, a0, a1, a2, a3, b0, b1, b2, b3, m, f32, fi, si, strokeWidth) {
+      room(1);
+      const o = used++ * FLOATS;
+      data[o] = a0; data[o + 1] = a1; data[o + 2] = a2; data[o + 3] = a3;
+      data[o + 4] = b0; data[o + 5] = b1; data[o + 6] = b2; data[o + 7] = b3;
+      data[o + 8] = m[0]; data[o + 9] = m[1]; data[o + 10] = m[2]; data[o + 11] = m[3];
+      data[o + 12] = m[4]; data[o + 13] = m[5]; data[o + 14] = kind; data[o + 15] = strokeWidth;
+      data[o + 16] = f32[fi]; data[o + 17] = f32[fi + 1]; data[o + 18] = f32[fi + 2]; data[o + 19] = f32[fi + 3];
+      if (si >= 0) {
+        data[o + 20] = f32[si]; data[o + 21] = f32[si + 1]; data[o + 22] = f32[si + 2]; data[o + 23] = f32[si + 3];
+      } else {
+        data[o + 20] = data[o + 21] = data[o + 22] = data[o + 23] = 0;
+      }
+    }
+    function putTriangles(tris, m, f32, fi) {
+      for (let k = 0; k + 5 < tris.length; k += 6)
+        put(SOLID, tris[k], tris[k + 1], tris[k + 2], tris[k + 3], tris[k + 4], tris[k + 5], tris[k + 4], tris[k + 5], m, f32, fi, -1, 0);
+    }
+    function shapeOf(f32, p, n) {
+      let key = '';
+      for (let k = 0; k < 2 * n; ++k) key += f32[p + k] + ',';
+      let s = shapes.get(key);
+      if (!s) {
+        if (shapes.size > 4096) shapes.clear();
+        const pts = Array.from(f32.subarray(p, p + 2 * n));
+        s = { pts, fill: null, outlines: new Map() };
+        shapes.set(key, s);
+      }
+      return s;
+    }
+
+    const m = new Float64Array(6);
+    function draw(M, layout, info, text, w, h) {
+      const [commands, count, points, indices, sw, sh, clear] = info;
+      const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
+      const [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
+        oFontSize, oAlign] = layout;
+      const sx = w / sw, sy = h / sh;
+      for (let attempt = 0; attempt < 2; ++attempt) {
+        used = 0;
+        atlasFull = false;
+        for (let i = 0; i < count; ++i) {
+          const c = commands + i * size;
+          const kind = u8[c + oKind];
+          const t = (c + oTransform) >> 2;
+          const a = f32[t], b = f32[t + 1], cc = f32[t + 2], d = f32[t + 3], tx = f32[t + 4], ty = f32[t + 5];
+          const box = (c + oBox) >> 2;
+          let x = f32[box], y = f32[box + 1], bw = f32[box + 2], bh = f32[box + 3];
+          if (bw < 0) { x += bw; bw = -bw; }
+          if (bh < 0) { y += bh; bh = -bh; }
+          const fi = (c + oColor) >> 2, si = (c + oStroke) >> 2;
+          const fillA = f32[fi + 3], strokeW = f32[(c + oStrokeWidth) >> 2], strokeA = f32[si + 3];
+          const stroked = strokeA > 0 && strokeW > 0;
+          if (kind === 5) {
+            if (fillA <= 0) continue;
+            const s = text(u32[(c + oText) >> 2]);
+            if (!s) continue;
+            const align = u8[c + oAlign];
+            const ax = align === 0 ? x : align === 2 ? x + bw : x + bw / 2;
+            m[0] = sx * a; m[1] = sy * b; m[2] = -sx * cc; m[3] = -sy * d;
+            m[4] = sx * (a * ax + cc * (y + bh / 2) + tx); m[5] = sy * (b * ax + d * (y + bh / 2) + ty);
+            const fontSize = f32[(c + oFontSize) >> 2] > 0 ? f32[(c + oFontSize) >> 2] : bh * 0.8;
+            // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
+            const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
+            const px = Math.max(1, Math.round(fontSize * scale * 4) / 4);
+            const e = label(s, px, align);
+            if (!e) continue;
+            const k = fontSize / px;  // label pixels to text space
+            m[0] *= k; m[1] *= k; m[2] *= k; m[3] *= k;
+            put(TEXT, -e.ax, -e.ch / 2, e.cw, e.ch, e.u0, e.v0, e.u1, e.v1, m, f32, fi, -1, 0);
+            continue;
+          }
+          m[0] = sx * a; m[1] = sy * b; m[2] = sx * cc; m[3] = sy * d; m[4] = sx * tx; m[5] = sy * ty;
+          if (kind <= 2) {
+            if (fillA <= 0 && !stroked) continue;
+            const r = kind === 1 ? f32[(c + oRadius) >> 2] : 0;
+            put(kind === 2 ? ELLIPSE : BOX, x, y, bw, bh, r, 0, 0, 0, m, f32, fi, stroked ? si : -1, stroked ? strokeW : 0);
+          } else if (kind === 3) {
+            const n = u32[(c + oCount) >> 2];
+            if (n < 2) continue;
+            const s = shapeOf(f32, (points >> 2) + u32[(c + oFirst) >> 2] * 2, n);
+            if (fillA > 0) {
+              if (!s.fill) s.fill = triangulate(s.pts);
+              putTriangles(s.fill, m, f32, fi);
+            }
+            if (stroked) {
+              let q = s.outlines.get(strokeW);
+              if (!q) { q = outline(s.pts, strokeW); s.outlines.set(strokeW, q); }
+              for (let k = 0; k + 7 < q.length; k += 8)
+                put(SOLID, q[k], q[k + 1], q[k + 2], q[k + 3], q[k + 4], q[k + 5], q[k + 6], q[k + 7], m, f32, si, -1, 0);
+            }
+          } else if (kind === 4) {
+            if (fillA <= 0) continue;
+            const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2], fi0 = u32[(c + oFirstIndex) >> 2];
+            const p = (points >> 2) + first * 2, idx = (indices >> 2) + fi0;
+            for (let k = 0; k + 2 < n; k += 3) {
+              const p0 = p + u32[idx + k] * 2, p1 = p + u32[idx + k + 1] * 2, p2 = p + u32[idx + k + 2] * 2;
+              put(SOLID, f32[p0], f32[p0 + 1], f32[p1], f32[p1 + 1], f32[p2], f32[p2 + 1], f32[p2], f32[p2 + 1], m, f32, fi, -1, 0);
+            }
+          }
+        }
+        if (!atlasFull) break;
+        labels = new Map();  // the atlas is full: start it again with this frame's labels
+        shelfX = shelfY = shelfH = 0;
+      }
+      gl.viewport(0, 0, w, h);
+      const ci = clear >> 2;
+      gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      gl.uniform2f(uSize, w, h);
+      gl.bindBuffer(gl.ARRAY_BUFFER, instances);
+      if (used * FLOATS > capacity) {
+        capacity = data.length;
+        gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
+      }
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, 0, used * FLOATS);
+      if (used) gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used);
+    }
+    return { name: 'webgl2', draw };
+  }
+
+  return { create, hardware };
+})();
