@@ -12,6 +12,8 @@
 //     r.sequence("DialTurn", &TitleView::DialTurn);
 //   }
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -55,13 +57,43 @@ struct TypeDesc {
 template <class T, class = void>
 struct ValueTraits;  // desc(), to(const T&), from(const Value&, T&, std::string& error)
 
+// A field's accessor, called as a std::function is. A field declared by its member pointer
+// keeps that pointer's bytes and a plain function of them, one small function per owner and
+// field type: far less code than a std::function instantiation for each, which matters where
+// the code is downloaded. Accessor properties keep a std::function of the whole object.
+template <class Sig>
+class FieldFn;
+template <class R, class Obj, class... A>
+class FieldFn<R(Obj, A...)> {
+ public:
+  using Plain = R (*)(const unsigned char* member, Obj object, A... args);
+  FieldFn() = default;
+  template <class F>
+    requires std::is_invocable_r_v<R, F, Obj, A...>
+  FieldFn(F f) : fn_(std::move(f)) {}
+  template <class M>
+  FieldFn(Plain plain, M member) : plain_(plain) {
+    static_assert(sizeof(M) <= sizeof(member_) && std::is_trivially_copyable_v<M>);
+    std::memcpy(member_, &member, sizeof(M));
+  }
+  R operator()(Obj object, A... args) const {
+    return plain_ ? plain_(member_, object, args...) : fn_(object, args...);
+  }
+  explicit operator bool() const { return plain_ || fn_; }
+
+ private:
+  Plain plain_ = nullptr;
+  alignas(std::max_align_t) unsigned char member_[2 * sizeof(void*)] = {};
+  std::function<R(Obj, A...)> fn_;
+};
+
 struct FieldInfo {
   std::string name;
   TypeDesc type;
-  std::function<Value(const void*)> get;
-  std::function<bool(void*, const Value&, std::string&)> set;
+  FieldFn<Value(const void*)> get;
+  FieldFn<bool(void*, const Value&, std::string&)> set;
   // Rewrites every reference held in the field (Instantiate remaps references into the copy).
-  std::function<void(void*, const std::function<Handle(Handle)>&)> remap;
+  FieldFn<void(void*, const std::function<Handle(Handle)>&)> remap;
 };
 
 struct StructInfo {
@@ -400,20 +432,37 @@ concept HasValueTraits = requires(const T& x, T& y, std::string& e, const Value&
   ValueTraits<T>::from(v, y, e);
 };
 
+// The plain accessors of a field `F Owner::*`, given the member pointer's bytes.
+template <class Owner, class F>
+struct MemberAccess {
+  using Member = F Owner::*;
+  static Member member(const unsigned char* bytes) {
+    Member m;
+    std::memcpy(&m, bytes, sizeof m);
+    return m;
+  }
+  static Value get(const unsigned char* m, const void* o) {
+    return ValueTraits<F>::to(static_cast<const Owner*>(o)->*member(m));
+  }
+  static bool set(const unsigned char* m, void* o, const Value& v, std::string& err) {
+    return ValueTraits<F>::from(v, static_cast<Owner*>(o)->*member(m), err);
+  }
+  static void remap(const unsigned char* m, void* o, const std::function<Handle(Handle)>& f) {
+    ValueTraits<F>::remap(static_cast<Owner*>(o)->*member(m), f);
+  }
+};
+
 template <class Owner, class F>
 FieldInfo MakeField(const std::string& name, F Owner::*member) {
   static_assert(HasValueTraits<F>, "field type has no ValueTraits");
+  using Access = MemberAccess<Owner, F>;
   FieldInfo fi;
   fi.name = name;
   fi.type = ValueTraits<F>::desc();
-  fi.get = [member](const void* o) { return ValueTraits<F>::to(static_cast<const Owner*>(o)->*member); };
-  fi.set = [member](void* o, const Value& v, std::string& err) {
-    return ValueTraits<F>::from(v, static_cast<Owner*>(o)->*member, err);
-  };
+  fi.get = {&Access::get, member};
+  fi.set = {&Access::set, member};
   if constexpr (requires(F& x, const std::function<Handle(Handle)>& f) { ValueTraits<F>::remap(x, f); })
-    fi.remap = [member](void* o, const std::function<Handle(Handle)>& f) {
-      ValueTraits<F>::remap(static_cast<Owner*>(o)->*member, f);
-    };
+    fi.remap = {&Access::remap, member};
   return fi;
 }
 
