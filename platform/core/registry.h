@@ -131,8 +131,9 @@ class ClassInfo {
   std::vector<const MethodInfo*> findMethods(const std::string& n) const;
   void allFields(std::vector<const FieldInfo*>& out) const;
 
-  std::function<std::unique_ptr<Component>()> factory;
-  std::function<std::unique_ptr<Component>(const Component&)> copier;
+  // Plain functions (a std::function for each class costs the browser's download far more).
+  std::unique_ptr<Component> (*factory)() = nullptr;
+  std::unique_ptr<Component> (*copier)(const Component&) = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 
@@ -514,12 +515,12 @@ class ClassRegistrar {
   template <class B, class R, class... A>
     requires std::is_base_of_v<B, C>
   ClassRegistrar& method(const std::string& name, R (B::*fn)(A...)) {
-    return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
+    return add<R, A...>(name, fn);
   }
   template <class B, class R, class... A>
     requires std::is_base_of_v<B, C>
   ClassRegistrar& method(const std::string& name, R (B::*fn)(A...) const) {
-    return add<R, A...>(name, std::function<R(C*, A...)>([fn](C* self, A... a) -> R { return (self->*fn)(std::forward<A>(a)...); }));
+    return add<R, A...>(name, fn);
   }
   // A timed sequence that can be started by its name (a method returning Seq).
   template <class B, class... A>
@@ -529,8 +530,10 @@ class ClassRegistrar {
   }
 
  private:
-  template <class R, class... A>
-  ClassRegistrar& add(const std::string& name, std::function<R(C*, A...)> fn) {
+  // The invoker holds the member function pointer itself: one std::function per class and
+  // signature.
+  template <class R, class... A, class Fn>
+  ClassRegistrar& add(const std::string& name, Fn fn) {
     MethodInfo m;
     m.name = name;
     (m.params.push_back(ValueTraits<std::decay_t<A>>::desc()), ...);
@@ -541,22 +544,22 @@ class ClassRegistrar {
     info_->methods.push_back(std::move(m));
     return *this;
   }
-  template <class R, class... A, size_t... I>
-  static Value callWith(C* self, const std::function<R(C*, A...)>& fn, const std::string& name,
-                        const std::vector<Value>& args, std::index_sequence<I...>) {
+  template <class R, class... A, class Fn, size_t... I>
+  static Value callWith(C* self, Fn fn, const std::string& name, const std::vector<Value>& args,
+                        std::index_sequence<I...>) {
     std::tuple<std::decay_t<A>...> converted;
     std::string err;
     bool ok = true;
     ((ok = ok && I < args.size() && ValueTraits<std::decay_t<A>>::from(args[I], std::get<I>(converted), err)), ...);
     if (!ok) return {};
     if constexpr (std::is_same_v<R, void>) {
-      fn(self, std::get<I>(converted)...);
+      (self->*fn)(std::get<I>(converted)...);
       return {};
     } else if constexpr (std::is_same_v<R, Seq>) {
-      StartSequence(self, fn(self, std::get<I>(converted)...), name);
+      StartSequence(self, (self->*fn)(std::get<I>(converted)...), name);
       return {};
     } else {
-      return ValueTraits<std::decay_t<R>>::to(fn(self, std::get<I>(converted)...));
+      return ValueTraits<std::decay_t<R>>::to((self->*fn)(std::get<I>(converted)...));
     }
   }
   static void StartSequence(Component* owner, Seq s, const std::string& name);
@@ -574,14 +577,14 @@ namespace detail {
 // Components that cannot be copied (contexts owning their commands) are not copied by
 // Instantiate.
 template <class C, bool Instantiable>
-std::function<std::unique_ptr<Component>()> MakeFactory() {
+auto MakeFactory() -> std::unique_ptr<Component> (*)() {
   if constexpr (Instantiable && std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
     return [] { return std::unique_ptr<Component>(new C()); };
   else
     return nullptr;
 }
 template <class C>
-std::function<std::unique_ptr<Component>(const Component&)> MakeCopier() {
+auto MakeCopier() -> std::unique_ptr<Component> (*)(const Component&) {
   if constexpr (std::is_copy_constructible_v<C>)
     return [](const Component& c) { return std::unique_ptr<Component>(new C(static_cast<const C&>(c))); };
   else

@@ -104,11 +104,38 @@
     }
     if (total > 0) bar.value = Math.min(1, got / total);
   }
+  // The module compiles while it downloads, from a copy of the response whose type is the
+  // module's whatever the host says; the download still shows in the progress bar.
+  async function compileModule(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
+    expected.set(name, Number(response.headers.get('Content-Length')) || 0);
+    if (!response.body || !WebAssembly.compileStreaming) return WebAssembly.compile(await bytesOf(name, response));
+    const reader = response.body.getReader();
+    let got = 0;
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        got += value.length;
+        received.set(name, got);
+        showProgress();
+        controller.enqueue(value);
+      },
+    });
+    return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+  }
   async function fetchBytes(name) {
     const response = await fetch(name);
     if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
-    const size = Number(response.headers.get('Content-Length')) || 0;
-    expected.set(name, size);
+    expected.set(name, Number(response.headers.get('Content-Length')) || 0);
+    return bytesOf(name, response);
+  }
+  async function bytesOf(name, response) {
+    const size = expected.get(name);
     if (!response.body || !size) {
       const buf = new Uint8Array(await response.arrayBuffer());
       received.set(name, buf.length);
@@ -205,11 +232,16 @@
           return r.text();
         })
         : Promise.resolve('');
-      const [wasm, content, code, more] = await Promise.all(files.map(fetchBytes));
+      const [wasm, content, code, more] = await Promise.all(files.map((f) => f.endsWith('.wasm') ? compileModule(f)
+        : fetchBytes(f)));
       const script = await scriptText;
       await new Promise((resolve, reject) => {
         window.Module = {
-          wasmBinary: wasm,
+          instantiateWasm: (imports, receive) => {
+            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
+              (e) => reject(new Error('cannot start the module: ' + e.message)));
+            return {};
+          },
           print: (line) => console.log(line),
           printErr: (line) => console.error(line),
           openLink,

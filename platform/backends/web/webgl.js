@@ -269,7 +269,7 @@ window.AlienWebGL = (function () {
       return e;
     }
 
-    const shapes = new Map();  // polygon outline text -> { fill, outlines: width -> quads }
+    const shapes = new Map();  // outline hash -> [{ pts, fill, outlines: width -> quads }]
     let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
     function room(n) {
       if ((used + n) * FLOATS <= data.length) return;
@@ -296,16 +296,22 @@ window.AlienWebGL = (function () {
       for (let k = 0; k + 5 < tris.length; k += 6)
         put(SOLID, tris[k], tris[k + 1], tris[k + 2], tris[k + 3], tris[k + 4], tris[k + 5], tris[k + 4], tris[k + 5], m, f32, fi, -1, 0);
     }
-    function shapeOf(f32, p, n) {
-      let key = '';
-      for (let k = 0; k < 2 * n; ++k) key += f32[p + k] + ',';
-      let s = shapes.get(key);
-      if (!s) {
+    // The kept shape of the outline at p (n points), found by a hash of its bits.
+    function shapeOf(f32, u32, p, n) {
+      let h = n;
+      for (let k = 0; k < 2 * n; ++k) h = Math.imul(h ^ u32[p + k], 16777619);
+      let list = shapes.get(h);
+      if (!list) {
         if (shapes.size > 4096) shapes.clear();
-        const pts = Array.from(f32.subarray(p, p + 2 * n));
-        s = { pts, fill: null, outlines: new Map() };
-        shapes.set(key, s);
+        shapes.set(h, list = []);
       }
+      for (const s of list) {
+        let same = s.pts.length === 2 * n;
+        for (let k = 0; same && k < 2 * n; ++k) same = s.pts[k] === f32[p + k];
+        if (same) return s;
+      }
+      const s = { pts: f32.slice(p, p + 2 * n), fill: null, outlines: new Map() };
+      list.push(s);
       return s;
     }
 
@@ -358,7 +364,7 @@ window.AlienWebGL = (function () {
           } else if (kind === 3) {
             const n = u32[(c + oCount) >> 2];
             if (n < 2) continue;
-            const s = shapeOf(f32, (points >> 2) + u32[(c + oFirst) >> 2] * 2, n);
+            const s = shapeOf(f32, u32, (points >> 2) + u32[(c + oFirst) >> 2] * 2, n);
             if (fillA > 0) {
               if (!s.fill) s.fill = triangulate(s.pts);
               putTriangles(s.fill, m, f32, fi);
