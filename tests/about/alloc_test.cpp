@@ -15,11 +15,7 @@ TEST_F(AboutAllocation, TheAboutPageAllocatesNothingOnceItRuns) {
   frames(300);
   ASSERT_FALSE(engine->failed()) << engine->failure();
   ASSERT_NE(engine->findScene("About"), nullptr);
-  test::g_allocations = 0;
-  test::g_counting = true;
-  frames(600);
-  test::g_counting = false;
-  EXPECT_EQ(test::g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(600); }), 0);
 }
 
 }  // namespace

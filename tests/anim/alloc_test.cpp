@@ -6,9 +6,6 @@
 #include "anim/anim_support.h"
 #include "support/allocation_counter.h"
 
-using test::g_allocations;
-using test::g_counting;
-
 using namespace al;
 using animtest::AnimTest;
 
@@ -34,11 +31,10 @@ TEST_F(AnimTest, APassAllocatesNothing) {
   auto* system = engine->system<AnimatorSystem>();
   ASSERT_EQ(system->animatorCount(), 102u);
 
-  g_allocations = 0;
-  g_counting = true;
-  for (int i = 0; i < 120; ++i) system->afterLateUpdate();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] {
+              for (int i = 0; i < 120; ++i) system->afterLateUpdate();
+            }),
+            0);
   EXPECT_EQ(rig()->GetComponent<Animator>()->stateName().size(), 1u);
   EXPECT_FALSE(engine->failed());
 }

@@ -12,11 +12,7 @@ TEST_F(HomeAllocation, TheHomeScreenAllocatesNothingOnceTheTitleHasGone) {
   ASSERT_TRUE(engine->openFirstScene("Root"));
   frames(300);  // the title's dial sequence is over; every home loop has played once
   ASSERT_FALSE(engine->failed()) << engine->failure();
-  test::g_allocations = 0;
-  test::g_counting = true;
-  frames(600);
-  test::g_counting = false;
-  EXPECT_EQ(test::g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(600); }), 0);
 }
 
 }  // namespace

@@ -2,35 +2,13 @@
 // hooks, animation, drawing, a bug eating an alien) allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "platform/core/log.h"
-#include "scenes/play/in_game_tap_handler.h"
-#include "scenes/play/in_game_view.h"
-#include "support/fixture.h"
 #include "support/allocation_counter.h"
-
-using test::g_allocations;
-using test::g_counting;
+#include "support/roaming_stage.h"
 
 namespace {
 
-class RoamingAllocation : public test::EngineFixture {
+class RoamingAllocation : public test::RoamingStageFixture {
  protected:
-  InGameTapHandler* Open() {
-    engine->setTrace(nullptr);
-    al::Debug::SetEnabled(false);
-    if (!engine->openFirstScene("InGame")) return nullptr;
-    frames(1);
-    auto* ui = al::FindObjectOfType<InGameUiView>();
-    auto* handler = al::FindObjectOfType<InGameTapHandler>();
-    if (!ui || !handler) return nullptr;
-    ui->stageNum = 2;
-    ui->SetStage();
-    return handler;
-  }
   // `n` aliens on a grid over the stage; bugs for a draw of 1..bugRate out of 1..9.
   static void Spawn(InGameTapHandler* handler, int n, int bugRate, float top) {
     handler->showBugRate = bugRate;
@@ -41,44 +19,32 @@ class RoamingAllocation : public test::EngineFixture {
 };
 
 TEST_F(RoamingAllocation, AFrameWithSixtyAliensBouncingAboutAllocatesNothing) {
-  InGameTapHandler* handler = Open();
+  InGameTapHandler* handler = OpenRoamingStage();
   ASSERT_TRUE(handler) << engine->failure();
   Spawn(handler, 60, 0, 7.5f);  // no meals: nothing is removed while we count
   frames(400);  // every alien has started, collided and played its sounds; the hint has gone
-  g_allocations = 0;
-  g_counting = true;
-  frames(240);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(240); }), 0);
   EXPECT_EQ(handler->charaParent->children().size(), 60u);
 }
 
 TEST_F(RoamingAllocation, BugsEatingAliensAllocateNothingOnceTheFirstMealsAreDone) {
-  InGameTapHandler* handler = Open();
+  InGameTapHandler* handler = OpenRoamingStage();
   ASSERT_TRUE(handler) << engine->failure();
   Spawn(handler, 6, 9, 7.5f);
   frames(300);  // the bugs have roamed, bumped and sounded
   Spawn(handler, 48, 0, 4.5f);
   frames(60);   // the first meals: their sequences, tweens and removals have been made once
   const size_t before = handler->charaParent->children().size();
-  g_allocations = 0;
-  g_counting = true;
-  frames(600);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(600); }), 0);
   EXPECT_LT(handler->charaParent->children().size(), before) << "the bugs ate while the frames were counted";
 }
 
 TEST_F(RoamingAllocation, AJamOfTwoHundredBugsAllocatesNothingOnceJammed) {
-  InGameTapHandler* handler = Open();
+  InGameTapHandler* handler = OpenRoamingStage();
   ASSERT_TRUE(handler) << engine->failure();
   for (int row = 0; row < 4; ++row) Spawn(handler, 50, 9, 7.5f - 0.4f * static_cast<float>(row));
   frames(300);  // packed wall to wall; contacts come and go every step
-  g_allocations = 0;
-  g_counting = true;
-  frames(300);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0) << "contact records, sounds and hooks reuse what the jam made";
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(300); }), 0) << "contact records, sounds and hooks reuse what the jam made";
   EXPECT_EQ(handler->charaParent->children().size(), 200u);
 }
 

@@ -2,12 +2,9 @@
 // (which never eat one another, so the crowd holds) pressed against the four walls for a
 // long stretch of play, checked every frame; and the crowd's steps switch to the cheaper
 // solving only while it is packed.
-#include "platform/core/log.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/physics2d/world.h"
-#include "scenes/play/in_game_tap_handler.h"
-#include "scenes/play/in_game_view.h"
-#include "support/fixture.h"
+#include "support/roaming_stage.h"
 
 namespace {
 
@@ -15,19 +12,11 @@ struct Field {
   float left = -1e9f, right = 1e9f, bottom = -1e9f, top = 1e9f;  // the walls' inner faces
 };
 
-class StageContainment : public test::EngineFixture {
+class StageContainment : public test::RoamingStageFixture {
  protected:
   InGameTapHandler* Open() {
-    engine->setTrace(nullptr);
-    al::Debug::SetEnabled(false);
-    if (!engine->openFirstScene("InGame")) return nullptr;
-    frames(1);
-    auto* ui = al::FindObjectOfType<InGameUiView>();
-    auto* handler = al::FindObjectOfType<InGameTapHandler>();
-    if (!ui || !handler) return nullptr;
-    ui->stageNum = 2;
-    ui->SetStage();
-    frames(1);
+    InGameTapHandler* handler = OpenRoamingStage();
+    if (handler) frames(1);
     return handler;
   }
   al::PhysicsWorld& physics() { return *engine->system<al::PhysicsWorld>(); }

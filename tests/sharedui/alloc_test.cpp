@@ -11,9 +11,6 @@
 #include "ui/utage_input_field.h"
 #include "support/allocation_counter.h"
 
-using test::g_allocations;
-using test::g_counting;
-
 class SharedUiAllocation : public test::SharedUiFixture {};
 
 TEST_F(SharedUiAllocation, TheOverlayAndOpenTextFieldsAllocateNothingOnceWarm) {
@@ -26,11 +23,7 @@ TEST_F(SharedUiAllocation, TheOverlayAndOpenTextFieldsAllocateNothingOnceWarm) {
   Comp<UtageInputField>("U/Canvas/Short")->OnClickTextField();
   al::TouchScreenKeyboard::Current()->Type("あいうえおかきくけ");
   frames(200);  // several rebuilds of both texts
-  g_allocations = 0;
-  g_counting = true;
-  frames(200);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring([&] { frames(200); }), 0);
   EXPECT_EQ(Comp<al::Text>("U/Canvas/Short/Text")->text, "あいうえおかき");
   EXPECT_NE(hud->fpsText.find("FPS: 60"), std::string::npos);
 }

@@ -7,9 +7,6 @@
 #include "sound_fixture.h"
 #include "support/allocation_counter.h"
 
-using test::g_allocations;
-using test::g_counting;
-
 class SoundAllocation : public test::SoundFixture {};
 
 TEST_F(SoundAllocation, FadesAndEffectsAllocateNothingOnceWarm) {
@@ -32,9 +29,5 @@ TEST_F(SoundAllocation, FadesAndEffectsAllocateNothingOnceWarm) {
     frames(1);
   };
   round();  // every clip synthesized, every buffer grown
-  g_allocations = 0;
-  g_counting = true;
-  round();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(test::AllocationsDuring(round), 0);
 }

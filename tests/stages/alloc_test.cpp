@@ -8,19 +8,12 @@
 #include "stages/stage_fixture.h"
 #include "support/allocation_counter.h"
 
-using test::g_allocations;
-using test::g_counting;
-
 namespace {
 
 class StageFrames : public stagetest::StageFixture {
  protected:
   long AllocationsOver(int n) {
-    g_allocations = 0;
-    g_counting = true;
-    frames(n);
-    g_counting = false;
-    return g_allocations;
+    return test::AllocationsDuring([&] { frames(n); });
   }
 };
 

@@ -18,6 +18,16 @@ inline std::atomic<long> g_allocations{0};
   return std::malloc(n ? n : 1);
 }
 [[gnu::noinline]] inline void CountedRelease(void* p) { std::free(p); }
+
+// The allocations `run` makes, counted from zero.
+template <class Run>
+long AllocationsDuring(Run&& run) {
+  g_allocations = 0;
+  g_counting = true;
+  run();
+  g_counting = false;
+  return g_allocations.load();
+}
 }  // namespace test
 
 void* operator new(std::size_t n) {
