@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/float_bits.h"
 #include "platform/core/fmath.h"
 
 namespace {
@@ -26,10 +27,7 @@ struct Stream {
   float draw(float span) {
     const uint64_t r = next();
     if (r & 1) {
-      const auto bits = static_cast<uint32_t>(r >> 32);
-      float x;
-      std::memcpy(&x, &bits, sizeof x);
-      return x;
+      return al::FloatFromBits(static_cast<uint32_t>(r >> 32));
     }
     return span * (static_cast<float>(r >> 40) * 0x1p-23f - 1);
   }
@@ -39,8 +37,7 @@ struct Stream {
 struct Hash {
   uint64_t h = 0xcbf29ce484222325ull;
   void add(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    uint32_t bits = al::FloatBits(v);
     if ((bits & 0x7fffffffu) > 0x7f800000u) bits = 0x7fc00000u;
     for (int i = 0; i < 4; ++i) {
       h ^= (bits >> (8 * i)) & 0xffu;

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+
+#include "platform/core/float_bits.h"
 
 // Every function takes its float argument to double exactly, computes with an error far below
 // a float's half ulp (about 2^-45 relative), and rounds once. The polynomials are truncated
@@ -23,29 +24,11 @@ constexpr double kSqrt2 = 0x1.6a09e667f3bcdp+0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-uint32_t Bits(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-uint64_t Bits(double x) {
-  uint64_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-double DoubleFromBits(uint64_t u) {
-  double x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
-bool IsNaN(float x) { return (Bits(x) & 0x7fffffffu) > 0x7f800000u; }
-bool IsInf(float x) { return (Bits(x) & 0x7fffffffu) == 0x7f800000u; }
-bool SignBit(float x) { return (Bits(x) >> 31) != 0; }
+bool IsNaN(float x) { return (FloatBits(x) & 0x7fffffffu) > 0x7f800000u; }
+bool IsInf(float x) { return (FloatBits(x) & 0x7fffffffu) == 0x7f800000u; }
+bool SignBit(float x) { return (FloatBits(x) >> 31) != 0; }
 float Abs(float x) {
-  const uint32_t u = Bits(x) & 0x7fffffffu;
-  float r;
-  std::memcpy(&r, &u, sizeof r);
-  return r;
+  return FloatFromBits(FloatBits(x) & 0x7fffffffu);
 }
 
 // ----- sine and cosine ------------------------------------------------------------------
@@ -65,7 +48,7 @@ struct Reduced {
 // for every float: far below the distance of any float from a multiple of pi/2 (2^-29.2 at
 // the closest).
 Reduced ReduceLarge(float ax) {
-  const uint32_t u = Bits(ax);
+  const uint32_t u = FloatBits(ax);
   const int e = static_cast<int>(u >> 23) - 127;
   const uint64_t m = (u & 0x7fffffu) | 0x800000u;
   // ax = m 2^k. The bits of 2/pi before bit k - 1 (counting from 1 after the point) add whole
@@ -146,7 +129,7 @@ double CosOf(Reduced a) {
 }
 
 // Below 2^-12, x itself is sin x correctly rounded (and keeps the sign of a zero).
-bool TinyForSin(float x) { return (Bits(x) & 0x7fffffffu) < 0x39800000u; }
+bool TinyForSin(float x) { return (FloatBits(x) & 0x7fffffffu) < 0x39800000u; }
 
 // ----- arc tangent ----------------------------------------------------------------------
 
@@ -195,7 +178,7 @@ double Exp2D(double w) {
 
 // For a finite x > 0: x = 2^exponent m with m in [sqrt(1/2), sqrt(2)); returns ln m.
 double LnMantissa(float x, int* exponent) {
-  const uint64_t b = Bits(static_cast<double>(x));  // every float is a normal double
+  const uint64_t b = DoubleBits(static_cast<double>(x));  // every float is a normal double
   int e = static_cast<int>(b >> 52) - 1023;
   double m = DoubleFromBits((b & 0xfffffffffffffull) | (uint64_t{1023} << 52));
   if (m > kSqrt2) {

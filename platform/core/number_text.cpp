@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/float_bits.h"
+
 namespace al {
 
 // The standard library has floating-point to_chars/from_chars where it defines this.
@@ -220,26 +222,22 @@ Decimal Shortest(uint64_t fraction, uint32_t biasedExponent, int mantissaBits, i
   int removed = 0;
   uint8_t lastRemoved = 0;
   uint64_t output;
+  // Drops the last digit of the value and its bounds, remembering what the value lost.
+  auto removeDigit = [&] {
+    vrTrailingZeros &= lastRemoved == 0;
+    lastRemoved = static_cast<uint8_t>(vr % 10);
+    vr /= 10;
+    vp /= 10;
+    vm /= 10;
+    ++removed;
+  };
   if (vmTrailingZeros || vrTrailingZeros) {
     while (vp / 10 > vm / 10) {
       vmTrailingZeros &= vm % 10 == 0;
-      vrTrailingZeros &= lastRemoved == 0;
-      lastRemoved = static_cast<uint8_t>(vr % 10);
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
+      removeDigit();
     }
-    if (vmTrailingZeros) {
-      while (vm % 10 == 0) {
-        vrTrailingZeros &= lastRemoved == 0;
-        lastRemoved = static_cast<uint8_t>(vr % 10);
-        vr /= 10;
-        vp /= 10;
-        vm /= 10;
-        ++removed;
-      }
-    }
+    if (vmTrailingZeros)
+      while (vm % 10 == 0) removeDigit();
     if (vrTrailingZeros && lastRemoved == 5 && vr % 2 == 0) lastRemoved = 4;  // exactly half: to even
     output = vr + ((vr == vm && (!acceptBounds || !vmTrailingZeros)) || lastRemoved >= 5);
   } else {
@@ -348,15 +346,11 @@ bool EqualsIgnoringCase(std::string_view a, const char* word) {
 }  // namespace
 
 char* WriteShortest(char* first, char*, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return WriteBits(first, bits, 52, 11, 1023);
+  return WriteBits(first, DoubleBits(v), 52, 11, 1023);
 }
 
 char* WriteShortest(char* first, char*, float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return WriteBits(first, bits, 23, 8, 127);
+  return WriteBits(first, FloatBits(v), 23, 8, 127);
 }
 
 bool ParseShortest(std::string_view text, double& out) {

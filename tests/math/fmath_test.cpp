@@ -7,33 +7,23 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/core/float_bits.h"
 
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-uint32_t Bits(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-float FromBits(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
-
 // Distance in ulps, counting across zero (+0 and -0 are one value here).
 int64_t UlpDistance(float a, float b) {
   auto ordered = [](float x) {
-    const int64_t u = Bits(x) & 0x7fffffff;
-    return (Bits(x) >> 31) ? -u : u;
+    const int64_t u = al::FloatBits(x) & 0x7fffffff;
+    return (al::FloatBits(x) >> 31) ? -u : u;
   };
   const int64_t d = ordered(a) - ordered(b);
   return d < 0 ? -d : d;
@@ -53,7 +43,7 @@ struct Rng {
     const uint64_t r = next();
     const auto e = static_cast<uint32_t>(minExp + static_cast<int>(r % static_cast<uint64_t>(maxExp - minExp + 1)) + 127);
     const uint32_t sign = negativeToo ? static_cast<uint32_t>(r >> 63) << 31 : 0;
-    return FromBits(sign | (e << 23) | static_cast<uint32_t>((r >> 20) & 0x7fffff));
+    return al::FloatFromBits(sign | (e << 23) | static_cast<uint32_t>((r >> 20) & 0x7fffff));
   }
 };
 
@@ -125,8 +115,8 @@ TEST(MathAccuracy, SinAndCosOverEveryRange) {
   for (float x : in) {
     float s, c;
     al::math::sincos(x, &s, &c);
-    ASSERT_EQ(Bits(s), Bits(al::math::sin(x))) << Arg(x);
-    ASSERT_EQ(Bits(c), Bits(al::math::cos(x))) << Arg(x);
+    ASSERT_EQ(al::FloatBits(s), al::FloatBits(al::math::sin(x))) << Arg(x);
+    ASSERT_EQ(al::FloatBits(c), al::FloatBits(al::math::cos(x))) << Arg(x);
   }
 }
 
@@ -157,7 +147,7 @@ TEST(MathAccuracy, AcosExpLog) {
     exp2s.push_back(i % 2 ? rng.uniform(-150, 128) : rng.uniform(-1, 1));
     positives.push_back(i % 3 ? rng.anyMagnitude(-126, 127, false) : rng.uniform(0.5f, 2));
   }
-  for (uint32_t b = 1; b < 0x800000; b += 4099) positives.push_back(FromBits(b));  // subnormals
+  for (uint32_t b = 1; b < 0x800000; b += 4099) positives.push_back(al::FloatFromBits(b));  // subnormals
   unit.insert(unit.end(), near1.begin(), near1.end());
   SweepUnary("acos", al::math::acos, [](long double x) { return std::acos(x); }, unit);
   SweepUnary("exp", al::math::exp, [](long double x) { return std::exp(x); }, exps);
@@ -196,7 +186,7 @@ TEST(MathSpecialValues, MatchC) {
       {"sin(-inf)", al::math::sin(-kInf), kNaN},
       {"sin(nan)", al::math::sin(kNaN), kNaN},
       {"sin(1e-30)", al::math::sin(1e-30f), 1e-30f},
-      {"sin(subnormal)", al::math::sin(-FromBits(1)), -FromBits(1)},
+      {"sin(subnormal)", al::math::sin(-al::FloatFromBits(1)), -al::FloatFromBits(1)},
       {"cos(+0)", al::math::cos(0.0f), 1.0f},
       {"cos(-0)", al::math::cos(-0.0f), 1.0f},
       {"cos(inf)", al::math::cos(kInf), kNaN},
@@ -222,7 +212,7 @@ TEST(MathSpecialValues, MatchC) {
       {"atan2(-inf, 5)", al::math::atan2(-kInf, 5.0f), -halfPi},
       {"atan2(nan, 1)", al::math::atan2(kNaN, 1.0f), kNaN},
       {"atan2(1, nan)", al::math::atan2(1.0f, kNaN), kNaN},
-      {"atan2(1e-45, 1e38)", al::math::atan2(FromBits(1), 1e38f), 0.0f},
+      {"atan2(1e-45, 1e38)", al::math::atan2(al::FloatFromBits(1), 1e38f), 0.0f},
       {"acos(1)", al::math::acos(1.0f), 0.0f},
       {"acos(-1)", al::math::acos(-1.0f), pi},
       {"acos(0)", al::math::acos(0.0f), halfPi},
@@ -236,7 +226,7 @@ TEST(MathSpecialValues, MatchC) {
       {"exp(-104)", al::math::exp(-104.0f), 0.0f},
       {"exp(nan)", al::math::exp(kNaN), kNaN},
       {"exp2(10)", al::math::exp2(10.0f), 1024.0f},
-      {"exp2(-149)", al::math::exp2(-149.0f), FromBits(1)},
+      {"exp2(-149)", al::math::exp2(-149.0f), al::FloatFromBits(1)},
       {"exp2(-150)", al::math::exp2(-150.0f), 0.0f},
       {"exp2(127)", al::math::exp2(127.0f), 0x1p127f},
       {"exp2(128)", al::math::exp2(128.0f), kInf},
@@ -248,7 +238,7 @@ TEST(MathSpecialValues, MatchC) {
       {"log(inf)", al::math::log(kInf), kInf},
       {"log(nan)", al::math::log(kNaN), kNaN},
       {"log2(1024)", al::math::log2(1024.0f), 10.0f},
-      {"log2(2^-149)", al::math::log2(FromBits(1)), -149.0f},
+      {"log2(2^-149)", al::math::log2(al::FloatFromBits(1)), -149.0f},
       {"log2(0.5)", al::math::log2(0.5f), -1.0f},
       {"log2(-inf)", al::math::log2(-kInf), kNaN},
       {"pow(nan, 0)", al::math::pow(kNaN, 0.0f), 1.0f},
@@ -281,7 +271,7 @@ TEST(MathSpecialValues, MatchC) {
   };
   for (const Case& c : cases) {
     if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(c.got)) << c.what << " gave " << c.got;
-    else EXPECT_EQ(Bits(c.got), Bits(c.want)) << c.what << " gave " << Arg(c.got) << ", want " << Arg(c.want);
+    else EXPECT_EQ(al::FloatBits(c.got), al::FloatBits(c.want)) << c.what << " gave " << Arg(c.got) << ", want " << Arg(c.want);
   }
 }
 
