@@ -43,6 +43,8 @@ target_compile_options(al_platform PRIVATE -Os)
 target_compile_options(al_app PRIVATE -Oz)
 target_compile_options(al_headless PRIVATE -Oz)
 
+# The module's files are reached now and then, and are compiled for size.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp PROPERTIES COMPILE_OPTIONS -Oz)
 file(GLOB ALIEN_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backends/web/*.cpp)
 add_executable(alienlab_web ${ALIEN_WEB_SOURCES})
 set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
@@ -50,8 +52,10 @@ target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
 target_link_options(alienlab_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
-  -sMALLOC=emmalloc -sMINIFY_HTML=0 -Oz)
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sMALLOC=emmalloc -sMINIFY_HTML=0 -Oz
+  # No file system in the script: the module keeps its files itself (memory_files.cpp).
+  -sFILESYSTEM=0)
 
 # One more size pass over the linked module, without the names and the producers section that
 # emcc's own pass keeps (4 KB gzipped); the features are the ones the module uses.
