@@ -57,11 +57,12 @@ target_link_options(alienlab_web PRIVATE
   # No file system in the script: the module keeps its files itself (memory_files.cpp).
   -sFILESYSTEM=0)
 
-# One more size pass over the linked module, without the names and the producers section that
-# emcc's own pass keeps (4 KB gzipped); the features are the ones the module uses.
+# One more size pass over the linked module, repeated while it still shrinks the module, without
+# the names and the producers section that emcc's own pass keeps (4 KB gzipped); the features
+# are the ones the module uses.
 find_program(ALIEN_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET alienlab_web POST_BUILD
-  COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz
+  COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz --converge
           --strip-debug --strip-producers $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
           -o $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
   VERBATIM)
