@@ -66,3 +66,10 @@ add_custom_command(TARGET alienlab_web POST_BUILD
           --strip-debug --strip-producers $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
           -o $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
   VERBATIM)
+
+# The module's own files, checked under node (ctest web_files runs it).
+add_executable(memory_files_test ${CMAKE_SOURCE_DIR}/tests/web/memory_files_test.cpp
+               ${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp)
+set_target_properties(memory_files_test PROPERTIES SUFFIX ".cjs")
+target_include_directories(memory_files_test PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(memory_files_test PRIVATE -sENVIRONMENT=node -sFILESYSTEM=0 -sSINGLE_FILE=1)
