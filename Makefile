@@ -83,7 +83,7 @@ web-icons: build
 
 web: web-module web-icons
 	@platform/backends/web/first-content.sh build/alienlab content build/web-first-content.txt
-	@node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons build/web-first-content.txt
+	@$(WEB_ENV) node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons build/web-first-content.txt
 
 serve: web
 	@PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)

@@ -9,14 +9,14 @@ namespace al {
 namespace {
 
 // Builds the document as the library's own parser does, but reports every failure instead
-// of throwing and stops at the first list or object nested deeper than kMaxJsonDepth. The
+// of throwing and stops at the first list or object nested deeper than its limit. The
 // library's parser keeps its own stack on the heap, so a deep text cannot exhaust the stack.
 class BoundedBuilder {
  public:
   using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
-  enum class Failure { None, Syntax, Number, Depth };
+  using Failure = JsonFailure;
 
-  explicit BoundedBuilder(Json& out) : dom_(out, false) {}
+  BoundedBuilder(Json& out, int maxDepth) : dom_(out, false), maxDepth_(maxDepth) {}
 
   bool null() { return dom_.null(); }
   bool boolean(bool v) { return dom_.boolean(v); }
@@ -49,12 +49,13 @@ class BoundedBuilder {
 
  private:
   bool enter() {
-    if (++depth_ <= kMaxJsonDepth) return true;
+    if (++depth_ <= maxDepth_) return true;
     failure_ = Failure::Depth;
     return false;
   }
 
   Dom dom_;
+  int maxDepth_;
   int depth_ = 0;
   Failure failure_ = Failure::None;
   size_t position_ = 0;
@@ -83,29 +84,40 @@ size_t TooDeepAt(const std::string& text) {
 
 }  // namespace
 
-bool ParseJson(const std::string& text, Json& out, std::string& error) {
+JsonFailure ParseJsonWithin(const std::string& text, Json& out, int maxDepth, size_t* position) {
   out = Json();
-  BoundedBuilder builder(out);
+  BoundedBuilder builder(out, maxDepth);
   bool ok = false;
   try {
     ok = Json::sax_parse(text, &builder);
   } catch (const std::bad_alloc&) {
     out = Json();
-    error = "too large to read";
-    return false;
+    return JsonFailure::Memory;
   }
-  if (ok) return true;
+  if (ok) return JsonFailure::None;
   out = Json();
-  switch (builder.failure()) {
-    case BoundedBuilder::Failure::Number:
-      error = "number out of range at " + LineAndColumn(text, builder.position());
+  if (position) *position = builder.position();
+  // A parse stopped by the library without a reason of ours is a syntax error.
+  return builder.failure() == JsonFailure::None ? JsonFailure::Syntax : builder.failure();
+}
+
+bool ParseJson(const std::string& text, Json& out, std::string& error) {
+  size_t position = 0;
+  switch (ParseJsonWithin(text, out, kMaxJsonDepth, &position)) {
+    case JsonFailure::None:
+      return true;
+    case JsonFailure::Memory:
+      error = "too large to read";
       break;
-    case BoundedBuilder::Failure::Depth:
+    case JsonFailure::Number:
+      error = "number out of range at " + LineAndColumn(text, position);
+      break;
+    case JsonFailure::Depth:
       error = "lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
               LineAndColumn(text, TooDeepAt(text));
       break;
-    default:
-      error = "syntax error at " + LineAndColumn(text, builder.position());
+    case JsonFailure::Syntax:
+      error = "syntax error at " + LineAndColumn(text, position);
       break;
   }
   return false;

@@ -26,6 +26,13 @@ constexpr int kMaxJsonDepth = 256;
 // objects nest deeper than 256 levels at line 1, column 257".
 bool ParseJson(const std::string& text, Json& out, std::string& error);
 
+// The same parse with lists and objects nested at most `maxDepth` deep, for readers with
+// messages of their own: None when `out` holds the document, else why it is null (Memory: the
+// text is too large to read). `position` (if given) is the byte offset of a syntax or number
+// failure.
+enum class JsonFailure { None, Syntax, Number, Depth, Memory };
+JsonFailure ParseJsonWithin(const std::string& text, Json& out, int maxDepth, size_t* position = nullptr);
+
 // "line L, column C" of a byte offset in a text.
 std::string LineAndColumn(const std::string& text, size_t byte);
 

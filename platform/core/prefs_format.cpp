@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_read.h"
 #include "platform/core/utf8.h"
 
 namespace al {
@@ -50,23 +51,19 @@ std::string PrefProblem(const std::string& key, const PrefValue& value) {
 bool ParsePrefs(std::string_view text, PrefValues& out, std::vector<std::string>& skipped, std::string& error) {
   out.clear();
   skipped.clear();
-  bool tooDeep = false;
-  const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxPrefsDepth) {
-      tooDeep = true;
-      return false;  // its contents are read past without being kept
-    }
-    return true;
-  };
-  const json doc = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
-  if (tooDeep) {
-    error = "nested deeper than " + std::to_string(kMaxPrefsDepth) + " levels";
-    return false;
-  }
-  if (doc.is_discarded()) {
-    error = "not JSON";
-    return false;
+  json doc;
+  switch (ParseJsonWithin(std::string(text), doc, kMaxPrefsDepth)) {
+    case JsonFailure::None:
+      break;
+    case JsonFailure::Depth:
+      error = "nested deeper than " + std::to_string(kMaxPrefsDepth) + " levels";
+      return false;
+    case JsonFailure::Memory:
+      error = "too large to read";
+      return false;
+    default:
+      error = "not JSON";
+      return false;
   }
   if (!doc.is_object()) {
     error = "not a JSON object";

@@ -155,6 +155,13 @@ bool ArgumentsFit(const MethodInfo& m, const std::vector<Value>& args, int* scor
   return true;
 }
 
+FieldFn<bool(void*, const Value&, std::string&)> ReadOnlySetter(const std::string& name) {
+  return [name](void*, const Value&, std::string& err) {
+    err = "\"" + name + "\" cannot be set";
+    return false;
+  };
+}
+
 bool InvokeMethod(Component* target, const std::string& method, const std::vector<Value>& args, Value* result) {
   if (!target || !target->alive()) return false;
   // The overloads in findMethods' order, walked in place: animation events call methods

@@ -71,6 +71,7 @@ class FieldFn<R(Obj, A...)> {
   template <class F>
     requires std::is_invocable_r_v<R, F, Obj, A...>
   FieldFn(F f) : fn_(std::move(f)) {}
+  explicit FieldFn(Plain plain) : plain_(plain) {}
   template <class M>
   FieldFn(Plain plain, M member) : plain_(plain) {
     static_assert(sizeof(M) <= sizeof(member_) && std::is_trivially_copyable_v<M>);
@@ -106,11 +107,16 @@ struct StructInfo {
   }
 };
 
+// A callable method: a plain function of the member function pointer's bytes, one for each
+// class and signature (no std::function and its type name for each).
 struct MethodInfo {
+  using Call = Value (*)(const MethodInfo& method, Component* self, const std::vector<Value>& args);
   std::string name;
   std::vector<TypeDesc> params;
-  std::function<Value(Component*, const std::vector<Value>&)> invoke;
+  Call call = nullptr;
+  alignas(std::max_align_t) unsigned char member[2 * sizeof(void*)] = {};
   bool isSequence = false;
+  Value invoke(Component* self, const std::vector<Value>& args) const { return call(*this, self, args); }
 };
 
 class ClassInfo {
@@ -469,6 +475,9 @@ FieldInfo MakeField(const std::string& name, F Owner::*member) {
 
 // ----- registration helpers -------------------------------------------------------------
 
+// The setter of a property that cannot be set: fails, naming the property.
+FieldFn<bool(void*, const Value&, std::string&)> ReadOnlySetter(const std::string& name);
+
 template <class C>
 class ClassRegistrar {
  public:
@@ -479,34 +488,29 @@ class ClassRegistrar {
     info_->fields.push_back(MakeField<C, F>(name, member));
     return *this;
   }
-  // A read-only (or read-write) property through accessors.
+  // A read-only (or read-write) property through accessors. Accessors that capture nothing
+  // are called through plain functions (no std::function and its type name for each).
   template <class G>
   ClassRegistrar& property(const std::string& name, G getter) {
-    using R = std::decay_t<std::invoke_result_t<G, const C&>>;
-    FieldInfo fi;
-    fi.name = name;
-    fi.type = ValueTraits<R>::desc();
-    fi.get = [getter](const void* o) { return ValueTraits<R>::to(getter(*static_cast<const C*>(o))); };
-    fi.set = [name](void*, const Value&, std::string& err) {
-      err = "\"" + name + "\" cannot be set";
-      return false;
-    };
+    FieldInfo fi = accessorField(name, getter);
+    fi.set = ReadOnlySetter(name);
     info_->fields.push_back(std::move(fi));
     return *this;
   }
   template <class G, class S>
   ClassRegistrar& property(const std::string& name, G getter, S setter) {
     using R = std::decay_t<std::invoke_result_t<G, const C&>>;
-    FieldInfo fi;
-    fi.name = name;
-    fi.type = ValueTraits<R>::desc();
-    fi.get = [getter](const void* o) { return ValueTraits<R>::to(getter(*static_cast<const C*>(o))); };
-    fi.set = [setter](void* o, const Value& v, std::string& err) {
-      R x{};
-      if (!ValueTraits<R>::from(v, x, err)) return false;
-      setter(*static_cast<C*>(o), x);
-      return true;
-    };
+    FieldInfo fi = accessorField(name, getter);
+    if constexpr (Stateless<S>) {
+      fi.set = decltype(fi.set)(&setVia<R, S>);
+    } else {
+      fi.set = [setter](void* o, const Value& v, std::string& err) {
+        R x{};
+        if (!ValueTraits<R>::from(v, x, err)) return false;
+        setter(*static_cast<C*>(o), x);
+        return true;
+      };
+    }
     info_->fields.push_back(std::move(fi));
     return *this;
   }
@@ -530,19 +534,52 @@ class ClassRegistrar {
   }
 
  private:
-  // The invoker holds the member function pointer itself: one std::function per class and
-  // signature.
+  // A lambda that captures nothing: made anew where it is called.
+  template <class F>
+  static constexpr bool Stateless = std::is_empty_v<F> && std::is_default_constructible_v<F>;
+
+  template <class G>
+  static FieldInfo accessorField(const std::string& name, G getter) {
+    using R = std::decay_t<std::invoke_result_t<G, const C&>>;
+    FieldInfo fi;
+    fi.name = name;
+    fi.type = ValueTraits<R>::desc();
+    if constexpr (Stateless<G>) {
+      fi.get = decltype(fi.get)(&getVia<R, G>);
+    } else {
+      fi.get = [getter](const void* o) { return ValueTraits<R>::to(getter(*static_cast<const C*>(o))); };
+    }
+    return fi;
+  }
+  template <class R, class G>
+  static Value getVia(const unsigned char*, const void* o) {
+    return ValueTraits<R>::to(G{}(*static_cast<const C*>(o)));
+  }
+  template <class R, class S>
+  static bool setVia(const unsigned char*, void* o, const Value& v, std::string& err) {
+    R x{};
+    if (!ValueTraits<R>::from(v, x, err)) return false;
+    S{}(*static_cast<C*>(o), x);
+    return true;
+  }
+
   template <class R, class... A, class Fn>
   ClassRegistrar& add(const std::string& name, Fn fn) {
+    static_assert(sizeof(Fn) <= sizeof(MethodInfo::member) && std::is_trivially_copyable_v<Fn>);
     MethodInfo m;
     m.name = name;
     (m.params.push_back(ValueTraits<std::decay_t<A>>::desc()), ...);
     m.isSequence = std::is_same_v<R, Seq>;
-    m.invoke = [fn, name](Component* self, const std::vector<Value>& args) -> Value {
-      return callWith<R, A...>(static_cast<C*>(self), fn, name, args, std::index_sequence_for<A...>{});
-    };
+    m.call = &call<R, Fn, A...>;
+    std::memcpy(m.member, &fn, sizeof fn);
     info_->methods.push_back(std::move(m));
     return *this;
+  }
+  template <class R, class Fn, class... A>
+  static Value call(const MethodInfo& m, Component* self, const std::vector<Value>& args) {
+    Fn fn;
+    std::memcpy(&fn, m.member, sizeof fn);
+    return callWith<R, A...>(static_cast<C*>(self), fn, m.name, args, std::index_sequence_for<A...>{});
   }
   template <class R, class... A, class Fn, size_t... I>
   static Value callWith(C* self, Fn fn, const std::string& name, const std::vector<Value>& args,

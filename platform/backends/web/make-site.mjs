@@ -1,5 +1,8 @@
 // Writes the site into OUT from the linked module, the page's files, the content folder and
-// the icons, then prints every file's size raw and gzipped, and the total. The content is two
+// the icons, then prints every file's size raw and gzipped, and the total. The scripts are
+// minified on the way (terser, from Debian's node-terser: NODE_PATH must name the folder of
+// Debian's node modules); names stay as they are where other code reads them (the properties
+// of window.alienlab, the module's, the page's globals). The content is two
 // packs: content.pack with the files named in FIRST_LIST (one a line, what the app reads before
 // a player's first touch; all files when the list is empty), loaded before the first frame, and
 // content-more.pack with the rest, loaded after it.
@@ -9,12 +12,50 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import crypto from 'node:crypto';
 import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [out, moduleDir, contentDir, iconDir, firstList] = process.argv.slice(2);
 if (!firstList) {
   console.error('usage: node make-site.mjs OUT MODULE_DIR CONTENT_DIR ICON_DIR FIRST_LIST');
   process.exit(2);
+}
+
+let terser;
+try {
+  terser = createRequire(import.meta.url)('terser');
+} catch (e) {
+  console.error('web: cannot load terser (scripts/install-deps installs it; NODE_PATH=/usr/share/nodejs): ' + e.message);
+  process.exit(1);
+}
+
+// A classic script made small: blanks and comments out, locals renamed; its top-level names
+// too where no other script reaches them (`keep` names those that stay).
+async function minify(name, code, { toplevel = false, keep = [] } = {}) {
+  try {
+    const result = await terser.minify(code, {
+      ecma: 2020,
+      toplevel,
+      compress: { passes: 2 },
+      mangle: { reserved: keep },
+      format: { comments: false },
+    });
+    return result.code + '\n';
+  } catch (e) {
+    console.error(`web: cannot minify ${name}: ${e.message}${e.line ? ` (line ${e.line})` : ''}`);
+    process.exit(1);
+  }
+}
+
+// The module's script must not bring the runtime's file system: every file call is answered
+// inside the module, and a call answered by the script would not see the module's files.
+function checkNoFileCalls(glue) {
+  const calls = glue.match(/function (___syscall_\w+|_fd_\w+)\(/g);
+  if (calls) {
+    console.error('web: the module leaves file calls to the script (' + calls.map((c) => c.slice(9, -1)).join(', ') +
+      '): answer them in platform/backends/web/memory_files.cpp');
+    process.exit(1);
+  }
 }
 
 // JSON without the blanks between tokens; strings and numbers stay exactly as written, so the
@@ -64,10 +105,13 @@ function packContent(dir, names) {
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
-write('alienlab.js', fs.readFileSync(path.join(moduleDir, 'alienlab.js')));
+const glue = fs.readFileSync(path.join(moduleDir, 'alienlab.js'), 'utf8');
+checkNoFileCalls(glue);
+// The page hands the module its settings as the global Module, and reads it back from there.
+write('alienlab.js', await minify('alienlab.js', glue, { toplevel: true, keep: ['Module'] }));
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
-write('page.js', fs.readFileSync(path.join(here, 'page.js')));
-write('webgl.js', fs.readFileSync(path.join(here, 'webgl.js')));
+write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.js'), 'utf8')));
+write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
@@ -95,8 +139,8 @@ const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alien
 const hash = crypto.createHash('sha256');
 for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));
 const version = hash.digest('hex').slice(0, 16);
-write('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
-  .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(cached)));
+write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
+  .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(cached))));
 
 // Sizes. The first frame needs everything but the later content, the icons, the manifest and
 // the worker.

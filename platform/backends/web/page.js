@@ -162,23 +162,13 @@
     return out;
   }
 
-  // content.pack: [u32 count] then per file [u32 name length][name][u32 size][bytes].
-  function unpackContent(FS, bytes) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    const decoder = new TextDecoder();
-    let at = 0;
-    const u32 = () => { const v = view.getUint32(at, true); at += 4; return v; };
-    const count = u32();
-    for (let i = 0; i < count; ++i) {
-      const nameLength = u32();
-      const name = decoder.decode(bytes.subarray(at, at + nameLength));
-      at += nameLength;
-      const size = u32();
-      const path = '/content/' + name;
-      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-      FS.writeFile(path, bytes.subarray(at, at + size));
-      at += size;
-    }
+  // A content pack goes to the module's own files whole; the module reads its files from them.
+  function unpackContent(bytes) {
+    const p = M._malloc(bytes.length);
+    M.HEAPU8.set(bytes, p);
+    const rc = M._alien_add_pack(p, bytes.length);
+    M._free(p);
+    if (rc !== 0) throw new Error('the content is damaged (see the console)');
   }
 
   function language() {
@@ -245,11 +235,6 @@
           print: (line) => console.log(line),
           printErr: (line) => console.error(line),
           openLink,
-          preRun: [() => {
-            unpackContent(window.Module.FS, content);
-            if (more) unpackContent(window.Module.FS, more);
-            if (!replay) restorePrefs(window.Module.FS);
-          }],
           onRuntimeInitialized: () => resolve(),
           onAbort: (what) => reject(new Error('the module stopped: ' + what)),
         };
@@ -259,6 +244,9 @@
         document.body.appendChild(tag);
       });
       M = window.Module;
+      unpackContent(content);
+      if (more) unpackContent(more);
+      if (!replay) restorePrefs();
       const args = cString(startArgs().join('\n'));
       const scriptPtr = cString(script);
       const rc = M._alien_start(args, scriptPtr, replay ? 1 : 0);
@@ -275,7 +263,7 @@
 
   async function loadMoreContent() {
     try {
-      unpackContent(M.FS, await fetchBytes('content-more.pack'));
+      unpackContent(await fetchBytes('content-more.pack'));
     } catch (e) {
       fail(e.message || String(e));
       return;
@@ -561,15 +549,21 @@
       if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(() => {});
     } catch (_) { /* not offered here */ }
   }
-  function restorePrefs(FS) {
+  function restorePrefs() {
     let stored = null;
     try { stored = localStorage.getItem(PREFS_KEY); } catch (_) { /* storage blocked */ }
-    FS.mkdirTree('/prefs');
-    if (stored !== null) FS.writeFile(PREFS_FILE, stored);
+    if (stored === null) return;
+    const path = cString(PREFS_FILE), bytes = cString(stored);
+    M._alien_file_write(path, bytes, M.lengthBytesUTF8(stored));
+    M._free(path);
+    M._free(bytes);
   }
   function savePrefs() {
     try {
-      if (M.FS.analyzePath(PREFS_FILE).exists) localStorage.setItem(PREFS_KEY, M.FS.readFile(PREFS_FILE, { encoding: 'utf8' }));
+      const path = cString(PREFS_FILE);
+      const ptr = M._alien_file_read(path);
+      M._free(path);
+      if (ptr) localStorage.setItem(PREFS_KEY, text(ptr));
     } catch (e) {
       console.error('WEB: cannot keep the preferences: ' + e.message);
     }

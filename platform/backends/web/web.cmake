@@ -43,6 +43,8 @@ target_compile_options(al_platform PRIVATE -Os)
 target_compile_options(al_app PRIVATE -Oz)
 target_compile_options(al_headless PRIVATE -Oz)
 
+# The module's files are reached now and then, and are compiled for size.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp PROPERTIES COMPILE_OPTIONS -Oz)
 file(GLOB ALIEN_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backends/web/*.cpp)
 add_executable(alienlab_web ${ALIEN_WEB_SOURCES})
 set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
@@ -50,14 +52,24 @@ target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
 target_link_options(alienlab_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
-  -sMALLOC=emmalloc -sMINIFY_HTML=0 -Oz)
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  -sMALLOC=emmalloc -sMINIFY_HTML=0 -Oz
+  # No file system in the script: the module keeps its files itself (memory_files.cpp).
+  -sFILESYSTEM=0)
 
-# One more size pass over the linked module, without the names and the producers section that
-# emcc's own pass keeps (4 KB gzipped); the features are the ones the module uses.
+# One more size pass over the linked module, repeated while it still shrinks the module, without
+# the names and the producers section that emcc's own pass keeps (4 KB gzipped); the features
+# are the ones the module uses.
 find_program(ALIEN_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET alienlab_web POST_BUILD
-  COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz
+  COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz --converge
           --strip-debug --strip-producers $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
           -o $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
   VERBATIM)
+
+# The module's own files, checked under node (ctest web_files runs it).
+add_executable(memory_files_test ${CMAKE_SOURCE_DIR}/tests/web/memory_files_test.cpp
+               ${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp)
+set_target_properties(memory_files_test PROPERTIES SUFFIX ".cjs")
+target_include_directories(memory_files_test PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(memory_files_test PRIVATE -sENVIRONMENT=node -sFILESYSTEM=0 -sSINGLE_FILE=1)

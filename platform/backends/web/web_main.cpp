@@ -12,6 +12,7 @@
 #include "platform/core/object.h"
 #include "platform/core/prefs.h"
 #include "platform/audio/mixer.h"
+#include "platform/backends/web/memory_files.h"
 #include "platform/backends/web/web_app.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/draw_system.h"
@@ -152,6 +153,23 @@ EMSCRIPTEN_KEEPALIVE const char* alien_query(int what, const char* ref) {
       g_text = "none";
     }
   }
+  return g_text.data();
+}
+
+// The page's files for the module: a content pack put under /content (0, or 1 with the reason
+// written), and a whole file written and read (alien_file_read: 0 when there is none, else its
+// bytes, alien_text_length long).
+EMSCRIPTEN_KEEPALIVE int alien_add_pack(const unsigned char* data, int size) {
+  std::string error;
+  if (al::web::PutPack(data, static_cast<size_t>(size), "/content", error)) return 0;
+  std::fprintf(stderr, "WEB: %s\n", error.c_str());
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE void alien_file_write(const char* path, const char* data, int size) {
+  al::web::PutFile(path, std::string(data, static_cast<size_t>(size)));
+}
+EMSCRIPTEN_KEEPALIVE const char* alien_file_read(const char* path) {
+  if (!al::web::GetFile(path, g_text)) return nullptr;
   return g_text.data();
 }
 
