@@ -4,15 +4,16 @@
 // - navigation to the first frame, cold cache,
 // - main-thread time per frame on the heaviest screens (About, the roaming stage full of
 //   aliens), with the CPU slowed 4x,
-// - tap to sound: from a touch to the first audio block that carries the sound.
-// Figures only: nothing here passes or fails.
+// - tap to sound: from a touch to the first sample of its sound handed to the audio graph.
+// Figures only: nothing here passes or fails. `node bench/web_budgets.mjs sound` measures only
+// the tap to sound.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const site = path.join(root, 'build/web');
+const site = process.env.ALIEN_WEB_SITE || path.join(root, 'build/web');
 const { chromium } = await import(path.join(root, 'node_modules/playwright-core/index.mjs'));
 const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
 const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
@@ -29,10 +30,11 @@ const browser = await launch(['--disable-gpu']);
 const gpuBrowser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
+const soundOnly = process.argv[2] === 'sound';
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
 
 // 1 and 2: a cold page, what it fetched before `ready`, and when its first frame was drawn.
-{
+if (!soundOnly) {
   const firstFrames = [];
   let bytes = 0;
   for (let i = 0; i < 5; ++i) {
@@ -84,42 +86,67 @@ async function frameCost(script, label, query) {
     `${p95(drawing).toFixed(2)}), CPU 4x slower`);
   await context.close();
 }
-for (const draw of ['webgl2', '2d']) {
+for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
   await frameCost('web_about.txt', `About page, ${draw}`, `lang=ja&screen=1170x2532&draw=${draw}`);
   await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
 }
 
-// 4: tap to sound.
-{
-  const context = await browser.newContext(PHONE);
+// 4: tap to sound, from the touch's event time stamps to the first sample of the button's sound
+// that the page hands the audio graph (a button sounds on release), over TAPS taps; then the
+// latency the audio context adds after that, as it reports it. Once with the page drawing on
+// the CPU (Canvas 2D, whose drawing keeps the page's thread busy), once with the GPU emulated
+// (WebGL2, as a phone draws). A third argument adds page parameters (`audio=scriptprocessor`).
+async function tapToSound(chosen, label) {
+  const TAPS = 24;
+  const context = await chosen.newContext(PHONE);
   const page = await context.newPage();
-  await page.goto(base + '?nosw');
+  await page.goto(base + '?nosw' + (process.argv[3] ? '&' + process.argv[3] : ''));
   await page.evaluate(() => window.alienlab.ready);
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.unload Title'), null, { timeout: 15000 });
   const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const delays = [], fromPress = [];
-  for (let i = 0; i < 8; ++i) {
-    const [px, py] = await page.evaluate(() => window.alienlab.locate('SelectUiView.backButton') ||
-      window.alienlab.locate('GameStartUiView.startButton'));
+  const fromRelease = [], fromPress = [];
+  let missed = 0;
+  for (let i = 0; i < TAPS; ++i) {
+    const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
+      .find((r) => window.alienlab.active(r) && window.alienlab.locate(r)), null, { timeout: 15000, polling: 50 });
+    const [px, py] = await page.evaluate((r) => window.alienlab.locate(r), await ref.jsonValue());
     const heard = page.evaluate(() => window.alienlab.nextSound(1000));
     await page.touchscreen.tap(px, py);
     const delay = await heard;
     if (delay) {
       fromPress.push(delay[0]);
-      delays.push(delay[1]);
+      fromRelease.push(delay[1]);
+    } else {
+      ++missed;
     }
-    await page.waitForTimeout(1500);
+    await page.waitForTimeout(1200);
   }
-  const latency = await page.evaluate(() => window.alienlab.outputLatency());
-  console.log(delays.length ? `tap to sound (a button, which sounds on release): from the release median ` +
-    `${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), from the press median ` +
-    `${median(fromPress).toFixed(1)} ms; then the output latency the context reports, ${latency.toFixed(1)} ms`
-    : 'tap to sound: no sound heard');
+  const audio = await page.evaluate(() => ({
+    path: window.alienlab.audioPath ? window.alienlab.audioPath() : 'scriptprocessor',
+    latency: window.alienlab.audioLatency ? window.alienlab.audioLatency() : null,
+    reported: window.alienlab.outputLatency ? window.alienlab.outputLatency() : 0,
+    underruns: window.alienlab.audioUnderruns ? window.alienlab.audioUnderruns() : null,
+  }));
+  const max = (a) => Math.max(...a);
+  const all = (a) => a.map((d) => d.toFixed(0)).join(' ');
+  if (fromRelease.length) {
+    console.log(`tap to sound, ${label} (${audio.path}, ${fromRelease.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
+      `from the release median ${median(fromRelease).toFixed(1)} ms, max ${max(fromRelease).toFixed(1)} ms ` +
+      `(${all(fromRelease)}); from the press median ${median(fromPress).toFixed(1)} ms, max ${max(fromPress).toFixed(1)} ms`);
+  } else {
+    console.log(`tap to sound, ${label}: no sound heard`);
+  }
+  const l = audio.latency;
+  console.log(l ? `audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
+    `sample rate ${l.rate} Hz; ${audio.underruns} underruns`
+    : `audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
   await context.close();
 }
+await tapToSound(browser, 'drawn on the CPU');
+await tapToSound(gpuBrowser, 'GPU emulated');
 
 await browser.close();
 await gpuBrowser.close();
