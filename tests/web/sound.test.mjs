@@ -44,8 +44,10 @@ function player() {
       }
     },
     reports: () => p.port.posted.filter((m) => m.played !== undefined),
+    heard: () => p.port.posted.filter((m) => m.heard !== undefined).map((m) => m.heard),
   };
 }
+const plain = (o) => JSON.parse(JSON.stringify(o));  // out of the worklet's own realm
 const largestStep = (a) => a.reduce((m, v, i) => i ? Math.max(m, Math.abs(v - a[i - 1])) : m, 0);
 const ramp = (i) => [Math.sin(i * 0.05) * 0.6, Math.cos(i * 0.05) * 0.6];  // steps under 0.03; a click is a step of up to 0.6
 
@@ -59,7 +61,8 @@ await run(await setUp(), [
     assert.deepEqual(w.out.right.slice(FADE), w.out.left.slice(FADE).map((v) => -v));
     // The first block fades in from the silence before it.
     assert.ok(w.out.left[0] === 0 && w.out.left[FADE - 1] < FADE);
-    assert.deepEqual(w.reports().at(-1), { played: 384, gaps: 0 });
+    assert.equal(w.p.played, 384);
+    assert.deepEqual(w.reports().map(plain), [{ played: 256, gaps: 0 }]);
     // Waiting for the first block is not a gap.
     const idle = player();
     idle.render(4);
@@ -78,7 +81,7 @@ await run(await setUp(), [
       w.render(2 + gapQuanta);
       const dryAt = before - QUANTUM;  // where after the first quantum the queue ran dry
       assert.equal(w.p.gaps, 1, `${before}: one gap`);
-      assert.deepEqual(w.reports().at(-1), { played: before, gaps: 1 }, 'the page hears of the gap at once');
+      assert.deepEqual(plain(w.reports().at(-1)), { played: before, gaps: 1 }, 'the page hears of the gap at once');
       w.send(QUANTUM * 3, next);
       w.render(3);
       const left = w.out.left.slice(FADE);
@@ -101,10 +104,13 @@ await run(await setUp(), [
     const w = player();
     w.send(QUANTUM, ramp);
     w.send(QUANTUM, ramp, { mark: QUANTUM + 5 });
+    const before = Date.now();
     w.render(1);
-    assert.deepEqual(w.p.port.posted.filter((m) => m.heard !== undefined), []);
+    assert.deepEqual(w.heard(), []);
     w.render(1);
-    assert.deepEqual(w.p.port.posted.filter((m) => m.heard !== undefined), [{ heard: QUANTUM + 5 }]);
+    assert.deepEqual(w.heard(), [QUANTUM + 5]);
+    const { at } = w.p.port.posted.find((m) => m.heard !== undefined);
+    assert.ok(at >= before && at <= Date.now(), 'put out on the wall clock');
   }],
 
   ...['worklet', 'scriptprocessor'].map((path) => [`a tap is heard through the ${path}, also after the page was busy`,

@@ -621,7 +621,7 @@
     sound.node.port.postMessage(message, [samples.buffer]);
   }
   // `frames` stereo frames from the mixer, in a copy of their own; `sound.started` tells whether
-  // the benchmark's sound started at their start (a voice more than before, after a release).
+  // the benchmark's sound started at their start (a voice started, after a release).
   function mix(frames) {
     if (frames > sound.frames) {
       if (sound.buffer) M._free(sound.buffer);
@@ -629,7 +629,7 @@
       sound.frames = frames;
     }
     const voices = M._alien_audio(sound.buffer, frames, audio.sampleRate);
-    sound.started = listening() && voices > sound.voices;
+    sound.started = listening() && voices !== sound.voices;
     sound.voices = voices;
     return new Float32Array(M.HEAPF32.buffer, sound.buffer, frames * 2).slice();
   }
