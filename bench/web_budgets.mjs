@@ -107,7 +107,7 @@ async function tapToSound(chosen, label) {
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const fromRelease = [], fromPress = [];
+  const fromRelease = [], fromPress = [], fromHandled = [];
   let missed = 0;
   for (let i = 0; i < TAPS; ++i) {
     const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
@@ -119,6 +119,7 @@ async function tapToSound(chosen, label) {
     if (delay) {
       fromPress.push(delay[0]);
       fromRelease.push(delay[1]);
+      if (delay.length > 2) fromHandled.push(delay[2]);
     } else {
       ++missed;
     }
@@ -135,7 +136,9 @@ async function tapToSound(chosen, label) {
   if (fromRelease.length) {
     console.log(`tap to sound, ${label} (${audio.path}, ${fromRelease.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
       `from the release median ${median(fromRelease).toFixed(1)} ms, max ${max(fromRelease).toFixed(1)} ms ` +
-      `(${all(fromRelease)}); from the press median ${median(fromPress).toFixed(1)} ms, max ${max(fromPress).toFixed(1)} ms`);
+      `(${all(fromRelease)}); from the press median ${median(fromPress).toFixed(1)} ms, max ${max(fromPress).toFixed(1)} ms` +
+      (fromHandled.length ? `; from the page's handling of the release median ${median(fromHandled).toFixed(1)} ms, ` +
+        `max ${max(fromHandled).toFixed(1)} ms (${all(fromHandled)})` : ''));
   } else {
     console.log(`tap to sound, ${label}: no sound heard`);
   }
@@ -146,7 +149,7 @@ async function tapToSound(chosen, label) {
   await context.close();
 }
 await tapToSound(browser, 'drawn on the CPU');
-await tapToSound(gpuBrowser, 'GPU emulated');
+if (process.env.GPU !== '0') await tapToSound(gpuBrowser, 'GPU emulated');
 
 await browser.close();
 await gpuBrowser.close();

@@ -61,7 +61,7 @@
   // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
   // press's and its release's event time stamps; a button sounds on release) to the first sample
   // of the sound after it that the page hands the audio graph: [from the press, from the
-  // release]. Also how the sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'),
+  // release, from the moment the page got the release]. Also how the sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'),
   // the context's latencies in milliseconds and the gaps the output had when the page was late.
   api.benchFrame = () => {
     const t0 = performance.now();
@@ -70,7 +70,7 @@
     draw();
     return [t1 - t0, performance.now() - t1];
   };
-  let soundWaiter = null, pressTime, releaseTime, soundMarked = false;
+  let soundWaiter = null, pressTime, releaseTime, releaseHandled, soundMarked = false;
   api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
   api.audioLatency = () => audio ? { base: 1000 * (audio.baseLatency || 0), output: 1000 * (audio.outputLatency || 0),
     rate: audio.sampleRate } : null;
@@ -488,6 +488,7 @@
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
         } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
           releaseTime = e.timeStamp;
+          releaseHandled = performance.now();
         }
         const [x, y] = toScreen(e);
         if (moreContent) {
@@ -523,7 +524,7 @@
     const now = performance.now();
     M._alien_frame(Math.max(0, now - lastTime) / 1000);
     lastTime = Math.max(now, lastTime);
-    feedSound();
+    feedSound(QUANTUM);
   }
 
   function setHidden(now) {
@@ -544,11 +545,12 @@
   // how far it has played: the page keeps `target` frames queued, no more than it needs to
   // last from one top-up to the next, so a sound started by a tap is heard that soon. The target
   // follows this thread: the longest wait between two top-ups in the last second or two (the
-  // stalls of a scene load, which no short queue covers, left out), plus what the audio thread
+  // stalls longer than two frames, such as a scene load, left out: a queue that covered them
+  // would make every sound late), plus what the audio thread
   // takes at once (its callback's block), plus a margin that each gap in the output (the queue
   // ran dry) widens by a quantum and each second without one narrows again.
   const QUANTUM = 128;  // the audio graph's render quantum, in frames
-  const STALL_MS = 60, WINDOW_MS = 1000, MARGIN_MOST = 16 * QUANTUM;
+  const STALL_MS = 34, WINDOW_MS = 1000, MARGIN_MOST = 16 * QUANTUM;
   const BLOCK = 256;  // the ScriptProcessor's block
   function openAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -592,8 +594,9 @@
     node.connect(audio.destination);
     feedSound();
   }
-  // Tops the worklet's queue up to the target.
-  function feedSound() {
+  // Tops the worklet's queue up to the target, with at least `least` frames more: a sound that
+  // a frame started is queued before whatever this thread does next (a scene's load) holds it.
+  function feedSound(least = 0) {
     if (!sound || sound.kind !== 'worklet' || !M) return;
     const now = performance.now();
     const waited = now - sound.lastFeed;
@@ -609,8 +612,8 @@
     const wait = Math.max(sound.longest, sound.longestBefore) * audio.sampleRate / 1000;
     sound.target = Math.ceil(wait / QUANTUM) * QUANTUM + sound.block + sound.margin;
     const queued = sound.sent - sound.played;
-    if (queued >= sound.target) return;
-    const frames = Math.ceil((sound.target - queued) / QUANTUM) * QUANTUM;
+    const frames = Math.max(least, Math.ceil((sound.target - queued) / QUANTUM) * QUANTUM);
+    if (frames <= 0) return;
     const samples = mix(frames);
     const message = { samples };
     if (sound.started) {
@@ -656,7 +659,7 @@
   function heard(at) {
     if (!soundWaiter) return;
     const now = at === undefined ? performance.now() : at;
-    soundWaiter([now - pressTime, now - releaseTime]);
+    soundWaiter([now - pressTime, now - releaseTime, now - releaseHandled]);
     soundWaiter = null;
   }
   function unlockAudio() {
