@@ -91,14 +91,16 @@ for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
   await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
 }
 
-// 4: tap to sound, from the touch's event time stamps to the first sample of the button's sound
-// that the page hands the audio graph (a button sounds on release), over TAPS taps; then the
-// latency the audio context adds after that, as it reports it. Once with the page drawing on
-// the CPU (Canvas 2D, whose drawing keeps the page's thread busy), once with the GPU emulated
-// (WebGL2, as a phone draws). A third argument adds page parameters (`audio=scriptprocessor`).
-async function tapToSound(chosen, label) {
-  const TAPS = 24;
-  const context = await chosen.newContext(PHONE);
+// 4: tap to sound: from a touch's event time stamp to the first sample of the sound it causes
+// that the page hands the audio graph, over TAPS taps each: the buttons (start and back, which
+// act on release: the new screen's sound), and taps in the roaming stage (an alien and its
+// sound on the press). Also the share of it that is the page's, from the moment it got the
+// event; then the latency the audio context adds after that, as it reports it. The page draws
+// on the CPU (Canvas 2D) here, which keeps its thread busy and the browser's input late. A
+// third argument adds page parameters (`audio=scriptprocessor`).
+const TAPS = 24;
+async function soundPage() {
+  const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(base + '?nosw' + (process.argv[3] ? '&' + process.argv[3] : ''));
   await page.evaluate(() => window.alienlab.ready);
@@ -107,49 +109,59 @@ async function tapToSound(chosen, label) {
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const fromRelease = [], fromPress = [], fromHandled = [];
-  let missed = 0;
+  return { context, page };
+}
+// Taps where `where(i)` says, and the delays [from the press, from the release, from the page's
+// handling of the event that sounds] of each tap heard.
+async function tapToSound(page, label, on, where, pause) {
+  const delays = [];
   for (let i = 0; i < TAPS; ++i) {
-    const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
-      .find((r) => window.alienlab.active(r) && window.alienlab.locate(r)), null, { timeout: 15000, polling: 50 });
-    const [px, py] = await page.evaluate((r) => window.alienlab.locate(r), await ref.jsonValue());
-    const heard = page.evaluate(() => window.alienlab.nextSound(1000));
+    const [px, py] = await where(i);
+    const heard = page.evaluate((o) => window.alienlab.nextSound(1000, o), on);
     await page.touchscreen.tap(px, py);
     const delay = await heard;
-    if (delay) {
-      fromPress.push(delay[0]);
-      fromRelease.push(delay[1]);
-      if (delay.length > 2) fromHandled.push(delay[2]);
-    } else {
-      ++missed;
-    }
-    await page.waitForTimeout(1200);
+    if (delay) delays.push(delay);
+    await page.waitForTimeout(pause);
   }
   const audio = await page.evaluate(() => ({
     path: window.alienlab.audioPath ? window.alienlab.audioPath() : 'scriptprocessor',
     latency: window.alienlab.audioLatency ? window.alienlab.audioLatency() : null,
     reported: window.alienlab.outputLatency ? window.alienlab.outputLatency() : 0,
     underruns: window.alienlab.audioUnderruns ? window.alienlab.audioUnderruns() : null,
+    queue: window.alienlab.audioQueue ? window.alienlab.audioQueue() : null,
   }));
-  const max = (a) => Math.max(...a);
-  const all = (a) => a.map((d) => d.toFixed(0)).join(' ');
-  if (fromRelease.length) {
-    console.log(`tap to sound, ${label} (${audio.path}, ${fromRelease.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
-      `from the release median ${median(fromRelease).toFixed(1)} ms, max ${max(fromRelease).toFixed(1)} ms ` +
-      `(${all(fromRelease)}); from the press median ${median(fromPress).toFixed(1)} ms, max ${max(fromPress).toFixed(1)} ms` +
-      (fromHandled.length ? `; from the page's handling of the release median ${median(fromHandled).toFixed(1)} ms, ` +
-        `max ${max(fromHandled).toFixed(1)} ms (${all(fromHandled)})` : ''));
-  } else {
-    console.log(`tap to sound, ${label}: no sound heard`);
-  }
+  const figures = (k) => {
+    const a = delays.map((d) => d[k]).filter((d) => d !== undefined && !Number.isNaN(d));
+    return a.length ? `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`
+      : 'none';
+  };
+  const missed = TAPS - delays.length;
+  console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
+    `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
   const l = audio.latency;
-  console.log(l ? `audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
-    `sample rate ${l.rate} Hz; ${audio.underruns} underruns`
-    : `audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
+  console.log(l ? `  audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
+    `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far` + (audio.queue ? `; queue ` +
+      `${audio.queue.target.toFixed(1)} ms for waits up to ${audio.queue.wait.toFixed(1)} ms, margin ${audio.queue.margin.toFixed(1)} ms` : '')
+    : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
+}
+{
+  const { context, page } = await soundPage();
+  await tapToSound(page, 'buttons', 'release', async () => {
+    const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
+      .find((r) => window.alienlab.active(r) && window.alienlab.locate(r)), null, { timeout: 15000, polling: 50 });
+    return page.evaluate((r) => window.alienlab.locate(r), await ref.jsonValue());
+  }, 1200);
+  if (!process.env.BUTTONS_ONLY) {
+    const [sx, sy] = await page.evaluate(() => window.alienlab.locate('SelectUiView.pageChildren[1]'));
+    await page.touchscreen.tap(sx, sy);
+    await page.waitForFunction(() => window.alienlab.value('InGameUiView.stageNum') === '2', null, { timeout: 15000 });
+    await page.waitForTimeout(1500);
+    const spots = [[0.5, 0.55], [0.3, 0.45], [0.7, 0.65], [0.4, 0.7], [0.6, 0.4], [0.25, 0.6]];
+    await tapToSound(page, 'roaming stage', 'press', async (i) => [390 * spots[i % spots.length][0],
+      844 * spots[i % spots.length][1]], 600);
+  }
   await context.close();
 }
-await tapToSound(browser, 'drawn on the CPU');
-if (process.env.GPU !== '0') await tapToSound(gpuBrowser, 'GPU emulated');
 
 await browser.close();
 await gpuBrowser.close();

@@ -10,7 +10,8 @@ import { setUp, run, newPage, until, sleep, root } from './harness.mjs';
 
 const QUANTUM = 128, FADE = 64;
 
-// The worklet's processor class, with a port that keeps what it posts.
+// The worklet's processor class, with a port that keeps what it posts, and the scope that holds
+// its audio clock.
 function processorClass() {
   let registered = null;
   class AudioWorkletProcessor {
@@ -18,11 +19,11 @@ function processorClass() {
       this.port = { posted: [], onmessage: null, postMessage(m) { this.posted.push(m); } };
     }
   }
-  const context = vm.createContext({ AudioWorkletProcessor, registerProcessor: (name, c) => { registered = c; } });
+  const context = vm.createContext({ AudioWorkletProcessor, registerProcessor: (name, c) => { registered = c; }, currentFrame: 0 });
   vm.runInContext(fs.readFileSync(path.join(root, 'platform/backends/web/sound-worklet.js'), 'utf8'), context);
-  return registered;
+  return [registered, context];
 }
-const Processor = processorClass();
+const [Processor, scope] = processorClass();
 
 // A processor driven as the audio graph drives it; `out` holds every left and right sample put out.
 function player() {
@@ -39,11 +40,12 @@ function player() {
       for (let q = 0; q < quanta; ++q) {
         const left = new Float32Array(QUANTUM), right = new Float32Array(QUANTUM);
         assert.equal(p.process([], [[left, right]], {}), true);
+        scope.currentFrame += QUANTUM;
         out.left.push(...left);
         out.right.push(...right);
       }
     },
-    reports: () => p.port.posted.filter((m) => m.played !== undefined),
+    reports: () => p.port.posted.filter((m) => m.played !== undefined).map(({ played, gaps }) => ({ played, gaps })),
     heard: () => p.port.posted.filter((m) => m.heard !== undefined).map((m) => m.heard),
   };
 }
@@ -63,6 +65,9 @@ await run(await setUp(), [
     assert.ok(w.out.left[0] === 0 && w.out.left[FADE - 1] < FADE);
     assert.equal(w.p.played, 384);
     assert.deepEqual(w.reports().map(plain), [{ played: 256, gaps: 0 }]);
+    // The report names the audio clock's frame at the end of its quantum.
+    const clock = w.p.port.posted.find((m) => m.played === 256).frame;
+    assert.equal(clock - scope.currentFrame, -QUANTUM);
     // Waiting for the first block is not a gap.
     const idle = player();
     idle.render(4);

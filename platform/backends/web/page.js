@@ -59,10 +59,12 @@
   };
   // For the web benchmark: one more frame of the engine and its drawing, at once (gives the
   // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
-  // press's and its release's event time stamps; a button sounds on release) to the first sample
-  // of the sound after it that the page hands the audio graph: [from the press, from the
-  // release, from the moment the page got the release]. Also how the sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'),
-  // the context's latencies in milliseconds and the gaps the output had when the page was late.
+  // press's and its release's event time stamps) to the first sample of the sound that starts
+  // after its release (or its press, `on` = 'press') that the page hands the audio graph:
+  // [from the press, from the release, from the moment the page got that event]. Also how the
+  // sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'), the context's latencies
+  // in milliseconds, the gaps the output had when the page was late, and the worklet's queue
+  // (audioQueue(): its target, the longest wait it covers and its margin, in milliseconds).
   api.benchFrame = () => {
     const t0 = performance.now();
     M._alien_frame(1 / 60);
@@ -70,14 +72,17 @@
     draw();
     return [t1 - t0, performance.now() - t1];
   };
-  let soundWaiter = null, pressTime, releaseTime, releaseHandled, soundMarked = false;
+  let soundWaiter = null, soundOn = 'release', pressTime, releaseTime, handledTime, soundMarked = false;
   api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
   api.audioLatency = () => audio ? { base: 1000 * (audio.baseLatency || 0), output: 1000 * (audio.outputLatency || 0),
     rate: audio.sampleRate } : null;
   api.audioPath = () => sound ? sound.kind : 'none';
   api.audioUnderruns = () => sound ? sound.gaps : 0;
-  api.nextSound = (timeout) => new Promise((resolve) => {
-    pressTime = releaseTime = undefined;
+  api.audioQueue = () => sound && sound.kind === 'worklet' ? { target: 1000 * sound.target / audio.sampleRate,
+    wait: Math.max(sound.longest, sound.longestBefore), margin: 1000 * sound.margin / audio.sampleRate } : null;
+  api.nextSound = (timeout, on) => new Promise((resolve) => {
+    pressTime = releaseTime = handledTime = undefined;
+    soundOn = on === 'press' ? 'press' : 'release';
     soundMarked = false;
     soundWaiter = resolve;
     setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
@@ -483,12 +488,15 @@
       canvas.addEventListener(type, (e) => {
         e.preventDefault();
         if (type === 'pointerdown') {
-          if (soundWaiter && pressTime === undefined) pressTime = e.timeStamp;
+          if (soundWaiter && pressTime === undefined) {
+            pressTime = e.timeStamp;
+            if (soundOn === 'press') handledTime = performance.now();
+          }
           unlockAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
         } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
           releaseTime = e.timeStamp;
-          releaseHandled = performance.now();
+          if (soundOn === 'release') handledTime = performance.now();
         }
         const [x, y] = toScreen(e);
         if (moreContent) {
@@ -544,11 +552,11 @@
   // mixes small blocks ahead and posts them to sound-worklet.js, which plays them and reports
   // how far it has played: the page keeps `target` frames queued, no more than it needs to
   // last from one top-up to the next, so a sound started by a tap is heard that soon. The target
-  // follows this thread: the longest wait between two top-ups in the last second or two (the
-  // stalls longer than two frames, such as a scene load, left out: a queue that covered them
-  // would make every sound late), plus what the audio thread
-  // takes at once (its callback's block), plus a margin that each gap in the output (the queue
-  // ran dry) widens by a quantum and each second without one narrows again.
+  // follows this thread: what the audio thread takes, a block (its callback's) at a time, during
+  // the longest wait between two top-ups in the last second or two (stalls longer than two
+  // frames, such as a scene load, left out: a queue that covered them would make every sound
+  // late), plus a margin that each gap in the output (the queue ran dry) widens by a quantum and
+  // each second without one narrows again.
   const QUANTUM = 128;  // the audio graph's render quantum, in frames
   const STALL_MS = 34, WINDOW_MS = 1000, MARGIN_MOST = 16 * QUANTUM;
   const BLOCK = 256;  // the ScriptProcessor's block
@@ -571,17 +579,21 @@
       { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
     const now = performance.now();
     sound = {
-      kind: 'worklet', node, sent: 0, played: 0, gaps: 0, target: 0, margin: QUANTUM, lastFeed: now,
+      kind: 'worklet', node, sent: 0, played: 0, offset: Infinity, gaps: 0, target: 0, margin: QUANTUM, lastFeed: now, stalled: -Infinity,
       longest: 1000 / 60, longestBefore: 1000 / 60, window: now, gapInWindow: false, frames: 0, buffer: 0,
       voices: 0, mark: -1,
-      block: Math.ceil(Math.max(audio.baseLatency || 0, QUANTUM / audio.sampleRate) * audio.sampleRate / QUANTUM) * QUANTUM,
+      block: Math.max(QUANTUM, Math.round((audio.baseLatency || 0) * audio.sampleRate)),
     };
     node.port.onmessage = (e) => {
       const m = e.data;
-      if (typeof m.played === 'number') sound.played = Math.max(sound.played, m.played);
+      if (typeof m.played === 'number') {
+        sound.played = Math.max(sound.played, m.played);
+        sound.offset = m.frame - m.played;  // the clock's frames that were not the page's (gaps)
+      }
       if (typeof m.gaps === 'number' && m.gaps > sound.gaps) {
         sound.gaps = m.gaps;
-        if (performance.now() - sound.lastFeed < STALL_MS) sound.margin = Math.min(MARGIN_MOST, sound.margin + QUANTUM);
+        // A gap that a stall of this thread made says nothing about the margin.
+        if (performance.now() - sound.stalled > 2 * STALL_MS) sound.margin = Math.min(MARGIN_MOST, sound.margin + QUANTUM);
         sound.gapInWindow = true;
       }
       if (m.heard !== undefined && m.heard === sound.mark) {
@@ -602,6 +614,7 @@
     const waited = now - sound.lastFeed;
     sound.lastFeed = now;
     if (waited < STALL_MS) sound.longest = Math.max(sound.longest, waited);
+    else sound.stalled = now;
     if (now - sound.window >= WINDOW_MS) {
       if (!sound.gapInWindow) sound.margin = Math.max(QUANTUM, sound.margin - QUANTUM);
       sound.longestBefore = sound.longest;
@@ -609,9 +622,13 @@
       sound.window = now;
       sound.gapInWindow = false;
     }
-    const wait = Math.max(sound.longest, sound.longestBefore) * audio.sampleRate / 1000;
-    sound.target = Math.ceil(wait / QUANTUM) * QUANTUM + sound.block + sound.margin;
-    const queued = sound.sent - sound.played;
+    // The audio thread takes a block at a time: a wait of `wait` ms sees at most this many taken.
+    const wait = Math.max(sound.longest, sound.longestBefore);
+    const taken = (Math.floor(wait * audio.sampleRate / 1000 / sound.block) + 1) * sound.block;
+    sound.target = Math.ceil(taken / QUANTUM) * QUANTUM + sound.margin;
+    // Where the output is now: reports wait while this thread is busy, the audio clock does not.
+    const playing = Math.min(sound.sent, Math.max(sound.played, Math.floor(audio.currentTime * audio.sampleRate) - sound.offset));
+    const queued = sound.sent - playing;
     const frames = Math.max(least, Math.ceil((sound.target - queued) / QUANTUM) * QUANTUM);
     if (frames <= 0) return;
     const samples = mix(frames);
@@ -653,13 +670,13 @@
     sound.node = node;
     node.connect(audio.destination);
   }
-  // The benchmark's tap to sound: a release seen and its sound not yet found. A sound is a
+  // The benchmark's tap to sound: the release (or press) seen and its sound not yet found. A sound is a
   // voice the mixer starts (the screens have sounds of their own going on all the time).
-  const listening = () => soundWaiter && releaseTime !== undefined && !soundMarked;
+  const listening = () => soundWaiter && handledTime !== undefined && !soundMarked;
   function heard(at) {
     if (!soundWaiter) return;
     const now = at === undefined ? performance.now() : at;
-    soundWaiter([now - pressTime, now - releaseTime, now - releaseHandled]);
+    soundWaiter([now - pressTime, releaseTime === undefined ? NaN : now - releaseTime, now - handledTime]);
     soundWaiter = null;
   }
   function unlockAudio() {

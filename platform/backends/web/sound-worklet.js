@@ -1,7 +1,8 @@
 // The page's sound output on the audio thread. The page's script mixes the engine's sound in
 // small blocks and posts them here ({samples}: interleaved stereo); this plays them in order and
-// tells the page how far it has played ({played, gaps}: frames played and times the queue ran
-// dry, every REPORT frames and at each gap), so that the page
+// tells the page how far it has played ({played, gaps, frame}: frames played, times the queue
+// ran dry, and the audio clock's frame when the report was made, every REPORT frames and at each
+// gap; from the clock the page tells where the output is even when reports wait), so that the page
 // keeps only a few milliseconds queued: a sound started by a tap is heard after those few
 // milliseconds. When the queue runs dry (the page's thread was busy) the output glides from its
 // last sample to silence and the next block fades in, so a late page is a short gap, not a click.
@@ -92,7 +93,7 @@ class AlienlabOutput extends AudioWorkletProcessor {
     if (this.played - this.reported >= REPORT || this.gaps !== this.gapsReported) {
       this.reported = this.played;
       this.gapsReported = this.gaps;
-      this.port.postMessage({ played: this.played, gaps: this.gaps });
+      this.port.postMessage({ played: this.played, gaps: this.gaps, frame: currentFrame + n });
     }
     return true;
   }
