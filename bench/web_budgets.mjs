@@ -5,8 +5,9 @@
 // - main-thread time per frame on the heaviest screens (About, the roaming stage full of
 //   aliens), with the CPU slowed 4x,
 // - tap to sound: from a touch to the first sample of its sound handed to the audio graph.
-// Figures only: nothing here passes or fails. `node bench/web_budgets.mjs sound` measures only
-// the tap to sound.
+// Figures only: nothing here passes or fails. `node bench/web_budgets.mjs sound [PARAMS]` measures
+// only the tap to sound (PARAMS: page parameters, e.g. `audio=scriptprocessor`); ALIEN_WEB_SITE
+// names another site folder, BUTTONS_ONLY=1 leaves out the roaming stage's taps.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -96,8 +97,7 @@ for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
 // act on release: the new screen's sound), and taps in the roaming stage (an alien and its
 // sound on the press). Also the share of it that is the page's, from the moment it got the
 // event; then the latency the audio context adds after that, as it reports it. The page draws
-// on the CPU (Canvas 2D) here, which keeps its thread busy and the browser's input late. A
-// third argument adds page parameters (`audio=scriptprocessor`).
+// on the CPU (Canvas 2D) here, which keeps its thread busy and the browser's input late.
 const TAPS = 24;
 async function soundPage() {
   const context = await browser.newContext(PHONE);
@@ -132,16 +132,17 @@ async function tapToSound(page, label, on, where, pause) {
   }));
   const figures = (k) => {
     const a = delays.map((d) => d[k]).filter((d) => d !== undefined && !Number.isNaN(d));
-    return a.length ? `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`
-      : 'none';
+    if (!a.length) return 'none';
+    return `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`;
   };
   const missed = TAPS - delays.length;
   console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
     `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
-  const l = audio.latency;
+  const l = audio.latency, q = audio.queue;
+  const queue = q ? `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms, margin ${q.margin.toFixed(1)} ms`
+    : '';
   console.log(l ? `  audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
-    `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far` + (audio.queue ? `; queue ` +
-      `${audio.queue.target.toFixed(1)} ms for waits up to ${audio.queue.wait.toFixed(1)} ms, margin ${audio.queue.margin.toFixed(1)} ms` : '')
+    `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far${queue}`
     : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
 }
 {

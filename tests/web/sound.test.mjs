@@ -19,7 +19,8 @@ function processorClass() {
       this.port = { posted: [], onmessage: null, postMessage(m) { this.posted.push(m); } };
     }
   }
-  const context = vm.createContext({ AudioWorkletProcessor, registerProcessor: (name, c) => { registered = c; }, currentFrame: 0 });
+  const registerProcessor = (name, c) => { registered = c; };
+  const context = vm.createContext({ AudioWorkletProcessor, registerProcessor, currentFrame: 0 });
   vm.runInContext(fs.readFileSync(path.join(root, 'platform/backends/web/sound-worklet.js'), 'utf8'), context);
   return [registered, context];
 }
@@ -51,7 +52,8 @@ function player() {
 }
 const plain = (o) => JSON.parse(JSON.stringify(o));  // out of the worklet's own realm
 const largestStep = (a) => a.reduce((m, v, i) => i ? Math.max(m, Math.abs(v - a[i - 1])) : m, 0);
-const ramp = (i) => [Math.sin(i * 0.05) * 0.6, Math.cos(i * 0.05) * 0.6];  // steps under 0.03; a click is a step of up to 0.6
+// Steps under 0.03 from one frame to the next; a click would be a step of up to 0.6.
+const ramp = (i) => [Math.sin(i * 0.05) * 0.6, Math.cos(i * 0.05) * 0.6];
 
 await run(await setUp(), [
   ['the worklet plays the blocks in order across quanta and reports how far it has played', () => {

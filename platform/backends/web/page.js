@@ -579,10 +579,10 @@
       { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
     const now = performance.now();
     sound = {
-      kind: 'worklet', node, sent: 0, played: 0, offset: Infinity, gaps: 0, target: 0, margin: QUANTUM, lastFeed: now, stalled: -Infinity,
-      longest: 1000 / 60, longestBefore: 1000 / 60, window: now, gapInWindow: false, frames: 0, buffer: 0,
-      voices: 0, mark: -1,
+      kind: 'worklet', node, sent: 0, played: 0, offset: Infinity, gaps: 0, target: 0, margin: QUANTUM,
       block: Math.max(QUANTUM, Math.round((audio.baseLatency || 0) * audio.sampleRate)),
+      lastFeed: now, stalled: -Infinity, longest: 1000 / 60, longestBefore: 1000 / 60, window: now,
+      gapInWindow: false, frames: 0, buffer: 0, voices: 0, mark: -1,
     };
     node.port.onmessage = (e) => {
       const m = e.data;
@@ -593,7 +593,9 @@
       if (typeof m.gaps === 'number' && m.gaps > sound.gaps) {
         sound.gaps = m.gaps;
         // A gap that a stall of this thread made says nothing about the margin.
-        if (performance.now() - sound.stalled > 2 * STALL_MS) sound.margin = Math.min(MARGIN_MOST, sound.margin + QUANTUM);
+        if (performance.now() - sound.stalled > 2 * STALL_MS) {
+          sound.margin = Math.min(MARGIN_MOST, sound.margin + QUANTUM);
+        }
         sound.gapInWindow = true;
       }
       if (m.heard !== undefined && m.heard === sound.mark) {
@@ -627,7 +629,8 @@
     const taken = (Math.floor(wait * audio.sampleRate / 1000 / sound.block) + 1) * sound.block;
     sound.target = Math.ceil(taken / QUANTUM) * QUANTUM + sound.margin;
     // Where the output is now: reports wait while this thread is busy, the audio clock does not.
-    const playing = Math.min(sound.sent, Math.max(sound.played, Math.floor(audio.currentTime * audio.sampleRate) - sound.offset));
+    const clock = Math.floor(audio.currentTime * audio.sampleRate);
+    const playing = Math.min(sound.sent, Math.max(sound.played, clock - sound.offset));
     const queued = sound.sent - playing;
     const frames = Math.max(least, Math.ceil((sound.target - queued) / QUANTUM) * QUANTUM);
     if (frames <= 0) return;
@@ -641,7 +644,7 @@
     sound.node.port.postMessage(message, [samples.buffer]);
   }
   // `frames` stereo frames from the mixer, in a copy of their own; `sound.started` tells whether
-  // the benchmark's sound started at their start (a voice started, after a release).
+  // the benchmark's sound started at their start (a voice started after the awaited event).
   function mix(frames) {
     if (frames > sound.frames) {
       if (sound.buffer) M._free(sound.buffer);
@@ -670,8 +673,8 @@
     sound.node = node;
     node.connect(audio.destination);
   }
-  // The benchmark's tap to sound: the release (or press) seen and its sound not yet found. A sound is a
-  // voice the mixer starts (the screens have sounds of their own going on all the time).
+  // The benchmark's tap to sound: the release (or press) seen and its sound not yet found. A
+  // sound is a voice the mixer starts (the screens have sounds of their own going on all along).
   const listening = () => soundWaiter && handledTime !== undefined && !soundMarked;
   function heard(at) {
     if (!soundWaiter) return;
