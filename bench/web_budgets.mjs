@@ -4,15 +4,17 @@
 // - navigation to the first frame, cold cache,
 // - main-thread time per frame on the heaviest screens (About, the roaming stage full of
 //   aliens), with the CPU slowed 4x,
-// - tap to sound: from a touch to the first audio block that carries the sound.
-// Figures only: nothing here passes or fails.
+// - tap to sound: from a touch to the first sample of its sound handed to the audio graph.
+// Figures only: nothing here passes or fails. `node bench/web_budgets.mjs sound [PARAMS]` measures
+// only the tap to sound (PARAMS: page parameters, e.g. `audio=scriptprocessor`); ALIEN_WEB_SITE
+// names another site folder, BUTTONS_ONLY=1 leaves out the roaming stage's taps.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const site = path.join(root, 'build/web');
+const site = process.env.ALIEN_WEB_SITE || path.join(root, 'build/web');
 const { chromium } = await import(path.join(root, 'node_modules/playwright-core/index.mjs'));
 const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
 const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
@@ -29,10 +31,11 @@ const browser = await launch(['--disable-gpu']);
 const gpuBrowser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
+const soundOnly = process.argv[2] === 'sound';
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
 
 // 1 and 2: a cold page, what it fetched before `ready`, and when its first frame was drawn.
-{
+if (!soundOnly) {
   const firstFrames = [];
   let bytes = 0;
   for (let i = 0; i < 5; ++i) {
@@ -84,40 +87,80 @@ async function frameCost(script, label, query) {
     `${p95(drawing).toFixed(2)}), CPU 4x slower`);
   await context.close();
 }
-for (const draw of ['webgl2', '2d']) {
+for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
   await frameCost('web_about.txt', `About page, ${draw}`, `lang=ja&screen=1170x2532&draw=${draw}`);
   await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
 }
 
-// 4: tap to sound.
-{
+// 4: tap to sound: from a touch's event time stamp to the first sample of the sound it causes
+// that the page hands the audio graph, over TAPS taps each: the buttons (start and back, which
+// act on release: the new screen's sound), and taps in the roaming stage (an alien and its
+// sound on the press). Also the share of it that is the page's, from the moment it got the
+// event; then the latency the audio context adds after that, as it reports it. The page draws
+// on the CPU (Canvas 2D) here, which keeps its thread busy and the browser's input late.
+const TAPS = 24;
+async function soundPage() {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
-  await page.goto(base + '?nosw');
+  await page.goto(base + '?nosw' + (process.argv[3] ? '&' + process.argv[3] : ''));
   await page.evaluate(() => window.alienlab.ready);
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.unload Title'), null, { timeout: 15000 });
   const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
   await page.touchscreen.tap(x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
-  const delays = [], fromPress = [];
-  for (let i = 0; i < 8; ++i) {
-    const [px, py] = await page.evaluate(() => window.alienlab.locate('SelectUiView.backButton') ||
-      window.alienlab.locate('GameStartUiView.startButton'));
-    const heard = page.evaluate(() => window.alienlab.nextSound(1000));
+  return { context, page };
+}
+// Taps where `where(i)` says, and the delays [from the press, from the release, from the page's
+// handling of the event that sounds] of each tap heard.
+async function tapToSound(page, label, on, where, pause) {
+  const delays = [];
+  for (let i = 0; i < TAPS; ++i) {
+    const [px, py] = await where(i);
+    const heard = page.evaluate((o) => window.alienlab.nextSound(1000, o), on);
     await page.touchscreen.tap(px, py);
     const delay = await heard;
-    if (delay) {
-      fromPress.push(delay[0]);
-      delays.push(delay[1]);
-    }
-    await page.waitForTimeout(1500);
+    if (delay) delays.push(delay);
+    await page.waitForTimeout(pause);
   }
-  const latency = await page.evaluate(() => window.alienlab.outputLatency());
-  console.log(delays.length ? `tap to sound (a button, which sounds on release): from the release median ` +
-    `${median(delays).toFixed(1)} ms (${delays.map((d) => d.toFixed(0)).join(' ')}), from the press median ` +
-    `${median(fromPress).toFixed(1)} ms; then the output latency the context reports, ${latency.toFixed(1)} ms`
-    : 'tap to sound: no sound heard');
+  const audio = await page.evaluate(() => ({
+    path: window.alienlab.audioPath ? window.alienlab.audioPath() : 'scriptprocessor',
+    latency: window.alienlab.audioLatency ? window.alienlab.audioLatency() : null,
+    reported: window.alienlab.outputLatency ? window.alienlab.outputLatency() : 0,
+    underruns: window.alienlab.audioUnderruns ? window.alienlab.audioUnderruns() : null,
+    queue: window.alienlab.audioQueue ? window.alienlab.audioQueue() : null,
+  }));
+  const figures = (k) => {
+    const a = delays.map((d) => d[k]).filter((d) => d !== undefined && !Number.isNaN(d));
+    if (!a.length) return 'none';
+    return `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`;
+  };
+  const missed = TAPS - delays.length;
+  console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
+    `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
+  const l = audio.latency, q = audio.queue;
+  const queue = q ? `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms, margin ${q.margin.toFixed(1)} ms`
+    : '';
+  console.log(l ? `  audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
+    `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far${queue}`
+    : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
+}
+{
+  const { context, page } = await soundPage();
+  await tapToSound(page, 'buttons', 'release', async () => {
+    const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
+      .find((r) => window.alienlab.active(r) && window.alienlab.locate(r)), null, { timeout: 15000, polling: 50 });
+    return page.evaluate((r) => window.alienlab.locate(r), await ref.jsonValue());
+  }, 1200);
+  if (!process.env.BUTTONS_ONLY) {
+    const [sx, sy] = await page.evaluate(() => window.alienlab.locate('SelectUiView.pageChildren[1]'));
+    await page.touchscreen.tap(sx, sy);
+    await page.waitForFunction(() => window.alienlab.value('InGameUiView.stageNum') === '2', null, { timeout: 15000 });
+    await page.waitForTimeout(1500);
+    const spots = [[0.5, 0.55], [0.3, 0.45], [0.7, 0.65], [0.4, 0.7], [0.6, 0.4], [0.25, 0.6]];
+    await tapToSound(page, 'roaming stage', 'press', async (i) => [390 * spots[i % spots.length][0],
+      844 * spots[i % spots.length][1]], 600);
+  }
   await context.close();
 }
 

@@ -71,6 +71,9 @@ class AudioMixer {
 
   // Sound thread (tests, diagnostics): voices in use after the last Mix().
   int voicesInUse() const;
+  // Sound thread (diagnostics): voices started so far; each starts at the beginning of the
+  // Mix() call that applies its command.
+  uint64_t voicesStarted() const { return age_; }
 
  private:
   struct Voice {

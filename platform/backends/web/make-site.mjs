@@ -112,6 +112,7 @@ write('alienlab.js', await minify('alienlab.js', glue, { toplevel: true, keep: [
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
 write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.js'), 'utf8')));
 write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
+write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
@@ -135,6 +136,7 @@ write('manifest.webmanifest', JSON.stringify({
 // installs and which replaces the old copy.
 const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
   'manifest.webmanifest',
+  'sound-worklet.js',
   'icon-192.png', 'icon-512.png'];
 const hash = crypto.createHash('sha256');
 for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));

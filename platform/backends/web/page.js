@@ -17,7 +17,7 @@
   const status = document.getElementById('status');
   let M = null;  // the module once it runs
   let resolveReady, resolveDone;
-  let audio = null, audioUnlocked = false, audioBuffer = 0;
+  let audio = null, audioUnlocked = false, sound = null;
   let hidden = document.visibilityState === 'hidden';
   let ended = false, lastTime, traceShown = 0;
 
@@ -59,8 +59,12 @@
   };
   // For the web benchmark: one more frame of the engine and its drawing, at once (gives the
   // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
-  // press's and its release's event time stamps; a button sounds on release) to the first audible
-  // block the mixer hands the audio graph after it: [from the press, from the release].
+  // press's and its release's event time stamps) to the first sample of the sound that starts
+  // after its release (or its press, `on` = 'press') that the page hands the audio graph:
+  // [from the press, from the release, from the moment the page got that event]. Also how the
+  // sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'), the context's latencies
+  // in milliseconds, the gaps the output had when the page was late, and the worklet's queue
+  // (audioQueue(): its target, the longest wait it covers and its margin, in milliseconds).
   api.benchFrame = () => {
     const t0 = performance.now();
     M._alien_frame(1 / 60);
@@ -68,10 +72,18 @@
     draw();
     return [t1 - t0, performance.now() - t1];
   };
-  let soundWaiter = null, pressTime, releaseTime;
+  let soundWaiter = null, soundOn = 'release', pressTime, releaseTime, handledTime, soundMarked = false;
   api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
-  api.nextSound = (timeout) => new Promise((resolve) => {
-    pressTime = releaseTime = undefined;
+  api.audioLatency = () => audio ? { base: 1000 * (audio.baseLatency || 0), output: 1000 * (audio.outputLatency || 0),
+    rate: audio.sampleRate } : null;
+  api.audioPath = () => sound ? sound.kind : 'none';
+  api.audioUnderruns = () => sound ? sound.gaps : 0;
+  api.audioQueue = () => sound && sound.kind === 'worklet' ? { target: 1000 * sound.target / audio.sampleRate,
+    wait: Math.max(sound.longest, sound.longestBefore), margin: 1000 * sound.margin / audio.sampleRate } : null;
+  api.nextSound = (timeout, on) => new Promise((resolve) => {
+    pressTime = releaseTime = handledTime = undefined;
+    soundOn = on === 'press' ? 'press' : 'release';
+    soundMarked = false;
     soundWaiter = resolve;
     setTimeout(() => { if (soundWaiter === resolve) { soundWaiter = null; resolve(null); } }, timeout);
   });
@@ -280,11 +292,14 @@
       requestAnimationFrame(tick);
       return;
     }
-    const dt = lastTime === undefined ? 0 : (now - lastTime) / 1000;
-    lastTime = now;
+    // A press or a release may have run a frame since (see frameNow): game time never runs back.
+    const dt = lastTime === undefined ? 0 : Math.max(0, now - lastTime) / 1000;
+    lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
     let result = 1;
     for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
+    feedSound();
     draw();
+    feedSound();  // drawing takes a while: what it took from the queue is put back at once
     if (api.firstFrameTime === undefined) {
       api.firstFrameTime = performance.now();
       resolveReady();
@@ -461,15 +476,23 @@
       canvas.addEventListener(type, (e) => {
         e.preventDefault();
         if (type === 'pointerdown') {
-          if (soundWaiter && pressTime === undefined) pressTime = e.timeStamp;
+          if (soundWaiter && pressTime === undefined) {
+            pressTime = e.timeStamp;
+            if (soundOn === 'press') handledTime = performance.now();
+          }
           unlockAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
         } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
           releaseTime = e.timeStamp;
+          if (soundOn === 'release') handledTime = performance.now();
         }
         const [x, y] = toScreen(e);
-        if (moreContent) M._alien_pointer(phases[type], e.pointerId, x, y);
-        else heldTouches.push([phases[type], e.pointerId, x, y]);
+        if (moreContent) {
+          M._alien_pointer(phases[type], e.pointerId, x, y);
+          if (type !== 'pointermove') frameNow();
+        } else {
+          heldTouches.push([phases[type], e.pointerId, x, y]);
+        }
       }, { passive: false });
     }
     for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
@@ -489,6 +512,17 @@
     lockOrientation();
   }
 
+  // A press or a release acts at once in a frame of its own, as the native window takes each
+  // event as it comes: a button's sound starts now, not at the next animation frame. Moves
+  // come in step with the animation frames anyway. Replay input is the script's only.
+  function frameNow() {
+    if (replay || hidden || ended || api.benchHold || lastTime === undefined) return;
+    const now = performance.now();
+    M._alien_frame(Math.max(0, now - lastTime) / 1000);
+    lastTime = Math.max(now, lastTime);
+    feedSound(QUANTUM);
+  }
+
   function setHidden(now) {
     if (now === hidden || !M) return;
     hidden = now;
@@ -502,31 +536,139 @@
   }
 
   // ---- sound ------------------------------------------------------------------------------
-  const BLOCK = 256;
+  // The engine's mixer runs on this thread. Where the browser has an AudioWorklet, the page
+  // mixes small blocks ahead and posts them to sound-worklet.js, which plays them and reports
+  // how far it has played: the page keeps `target` frames queued, no more than it needs to
+  // last from one top-up to the next, so a sound started by a tap is heard that soon. The target
+  // follows this thread: what the audio thread takes, a block (its callback's) at a time, during
+  // the longest wait between two top-ups in the last second or two (stalls longer than two
+  // frames, such as a scene load, left out: a queue that covered them would make every sound
+  // late), plus a margin that each gap in the output (the queue ran dry) widens by a quantum and
+  // each second without one narrows again.
+  const QUANTUM = 128;  // the audio graph's render quantum, in frames
+  const STALL_MS = 34, WINDOW_MS = 1000, MARGIN_MOST = 16 * QUANTUM;
+  const BLOCK = 256;  // the ScriptProcessor's block
   function openAudio() {
-    if (audio || !(window.AudioContext || window.webkitAudioContext)) return;
-    audio = new (window.AudioContext || window.webkitAudioContext)({ latencyHint: 'interactive' });
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (audio || !Context) return;
+    audio = new Context({ latencyHint: 'interactive' });
     if (audio.state === 'running' && !audioUnlocked) audio.suspend().catch(() => {});
-    audioBuffer = M._malloc(BLOCK * 2 * 4);
-    // The mixer runs on this thread in blocks, as the sound device's callback pulls it
-    // natively; a block ahead keeps a late frame from being heard.
+    if (audio.audioWorklet && typeof AudioWorkletNode === 'function' && params.get('audio') !== 'scriptprocessor') {
+      audio.audioWorklet.addModule('sound-worklet.js').then(openWorklet, (e) => {
+        console.log('WEB: no audio worklet (' + (e && e.message) + '); the sound goes through a ScriptProcessor');
+        openScriptProcessor();
+      });
+    } else {
+      openScriptProcessor();
+    }
+  }
+  function openWorklet() {
+    const node = new AudioWorkletNode(audio, 'alienlab-output',
+      { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+    const now = performance.now();
+    sound = {
+      kind: 'worklet', node, sent: 0, played: 0, offset: Infinity, gaps: 0, target: 0, margin: QUANTUM,
+      block: Math.max(QUANTUM, Math.round((audio.baseLatency || 0) * audio.sampleRate)),
+      lastFeed: now, stalled: -Infinity, longest: 1000 / 60, longestBefore: 1000 / 60, window: now,
+      gapInWindow: false, frames: 0, buffer: 0, voices: 0, mark: -1,
+    };
+    node.port.onmessage = (e) => {
+      const m = e.data;
+      if (typeof m.played === 'number') {
+        sound.played = Math.max(sound.played, m.played);
+        sound.offset = m.frame - m.played;  // the clock's frames that were not the page's (gaps)
+      }
+      if (typeof m.gaps === 'number' && m.gaps > sound.gaps) {
+        sound.gaps = m.gaps;
+        // A gap that a stall of this thread made says nothing about the margin.
+        if (performance.now() - sound.stalled > 2 * STALL_MS) {
+          sound.margin = Math.min(MARGIN_MOST, sound.margin + QUANTUM);
+        }
+        sound.gapInWindow = true;
+      }
+      if (m.heard !== undefined && m.heard === sound.mark) {
+        sound.mark = -1;
+        // The worklet's clock is the wall clock: the time it put the sound out, on this page's clock.
+        heard(m.at - performance.timeOrigin);
+      }
+      feedSound();
+    };
+    node.connect(audio.destination);
+    feedSound();
+  }
+  // Tops the worklet's queue up to the target, with at least `least` frames more: a sound that
+  // a frame started is queued before whatever this thread does next (a scene's load) holds it.
+  function feedSound(least = 0) {
+    if (!sound || sound.kind !== 'worklet' || !M) return;
+    const now = performance.now();
+    const waited = now - sound.lastFeed;
+    sound.lastFeed = now;
+    if (waited < STALL_MS) sound.longest = Math.max(sound.longest, waited);
+    else sound.stalled = now;
+    if (now - sound.window >= WINDOW_MS) {
+      if (!sound.gapInWindow) sound.margin = Math.max(QUANTUM, sound.margin - QUANTUM);
+      sound.longestBefore = sound.longest;
+      sound.longest = waited < STALL_MS ? waited : 0;
+      sound.window = now;
+      sound.gapInWindow = false;
+    }
+    // The audio thread takes a block at a time: a wait of `wait` ms sees at most this many taken.
+    const wait = Math.max(sound.longest, sound.longestBefore);
+    const taken = (Math.floor(wait * audio.sampleRate / 1000 / sound.block) + 1) * sound.block;
+    sound.target = Math.ceil(taken / QUANTUM) * QUANTUM + sound.margin;
+    // Where the output is now: reports wait while this thread is busy, the audio clock does not.
+    const clock = Math.floor(audio.currentTime * audio.sampleRate);
+    const playing = Math.min(sound.sent, Math.max(sound.played, clock - sound.offset));
+    const queued = sound.sent - playing;
+    const frames = Math.max(least, Math.ceil((sound.target - queued) / QUANTUM) * QUANTUM);
+    if (frames <= 0) return;
+    const samples = mix(frames);
+    const message = { samples };
+    if (sound.started) {
+      sound.mark = message.mark = sound.sent;
+      soundMarked = true;  // later blocks are not looked at
+    }
+    sound.sent += frames;
+    sound.node.port.postMessage(message, [samples.buffer]);
+  }
+  // `frames` stereo frames from the mixer, in a copy of their own; `sound.started` tells whether
+  // the benchmark's sound started at their start (a voice started after the awaited event).
+  function mix(frames) {
+    if (frames > sound.frames) {
+      if (sound.buffer) M._free(sound.buffer);
+      sound.buffer = M._malloc(frames * 2 * 4);
+      sound.frames = frames;
+    }
+    const voices = M._alien_audio(sound.buffer, frames, audio.sampleRate);
+    sound.started = listening() && voices !== sound.voices;
+    sound.voices = voices;
+    return new Float32Array(M.HEAPF32.buffer, sound.buffer, frames * 2).slice();
+  }
+  function openScriptProcessor() {
+    sound = { kind: 'scriptprocessor', gaps: 0, frames: 0, buffer: 0, voices: 0 };
+    // The audio callback pulls the mixer a block at a time, as the sound device's callback
+    // does natively.
     const node = audio.createScriptProcessor(BLOCK, 0, 2);
     node.onaudioprocess = (e) => {
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-      M._alien_audio(audioBuffer, BLOCK, audio.sampleRate);
-      const mixed = new Float32Array(M.HEAPF32.buffer, audioBuffer, BLOCK * 2);
-      let loudest = 0;
+      const mixed = mix(BLOCK);
       for (let i = 0; i < BLOCK; ++i) {
         left[i] = mixed[2 * i];
         right[i] = mixed[2 * i + 1];
-        loudest = Math.max(loudest, Math.abs(left[i]));
       }
-      if (soundWaiter && releaseTime !== undefined && loudest > 0.01) {
-        soundWaiter([performance.now() - pressTime, performance.now() - releaseTime]);
-        soundWaiter = null;
-      }
+      if (sound.started) heard();
     };
+    sound.node = node;
     node.connect(audio.destination);
+  }
+  // The benchmark's tap to sound: the release (or press) seen and its sound not yet found. A
+  // sound is a voice the mixer starts (the screens have sounds of their own going on all along).
+  const listening = () => soundWaiter && handledTime !== undefined && !soundMarked;
+  function heard(at) {
+    if (!soundWaiter) return;
+    const now = at === undefined ? performance.now() : at;
+    soundWaiter([now - pressTime, releaseTime === undefined ? NaN : now - releaseTime, now - handledTime]);
+    soundWaiter = null;
   }
   function unlockAudio() {
     if (audioUnlocked) return;

@@ -72,7 +72,6 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
       if (!engine.openFirstScene("Root")) ended_ = true;
     }
     if (!ended_) {
-      deliverPointers();
       if (engine.quitRequested() || engine.failed()) {
         ended_ = true;
       } else {
@@ -84,24 +83,6 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   if (!ended_) ++frames_;
   if (engine.failed()) return FrameResult::Failed;
   return ended_ ? FrameResult::Ended : FrameResult::Running;
-}
-
-// A press and its release within one frame reach the app a frame apart, as a finger's would
-// at any frame rate: a finger's later events wait with it for the next frame.
-void WebApp::deliverPointers() {
-  std::vector<int> pressed;
-  std::vector<PointerInput> later;
-  for (const PointerInput& p : pending_) {
-    bool wait = std::find(pressed.begin(), pressed.end(), p.id) != pressed.end() ||
-                std::any_of(later.begin(), later.end(), [&](const PointerInput& l) { return l.id == p.id; });
-    if (wait) {
-      later.push_back(p);
-      continue;
-    }
-    if (p.phase == PointerInput::Phase::Down) pressed.push_back(p.id);
-    Input::Push(p);
-  }
-  pending_.swap(later);
 }
 
 void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {
@@ -119,7 +100,9 @@ void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {
       held->screen = event.screen;
     }
   }
-  pending_.push_back(event);
+  // Into the engine's queue as it comes, as the native window hands them over: a press and its
+  // release between two frames both count in the next one.
+  Input::Push(event);
 }
 
 void WebApp::setScreen(int width, int height, float dpi) {
@@ -135,7 +118,7 @@ void WebApp::setHidden(bool hidden) {
   if (replay_ || ended_) return;  // a replay's pauses come from its script
   if (hidden) {
     // Fingers on the glass when the page went away are lifted there.
-    for (PointerInput p : down_) pending_.push_back({PointerInput::Phase::Up, p.id, p.screen});
+    for (PointerInput p : down_) Input::Push({PointerInput::Phase::Up, p.id, p.screen});
     down_.clear();
   }
   engine_->applicationPause(hidden);

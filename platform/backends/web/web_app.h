@@ -48,8 +48,6 @@ class WebApp {
   Engine* engine() { return engine_.get(); }
 
  private:
-  void deliverPointers();
-
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ReplaySession> session_;
   bool replay_ = false;
@@ -57,7 +55,6 @@ class WebApp {
   bool hidden_ = false;
   bool ended_ = false;
   int64_t frames_ = 0;
-  std::vector<PointerInput> pending_;
   std::vector<PointerInput> down_;  // pointers pressed and not yet released, where they were last
 
   std::FILE* traceFile_ = nullptr;

@@ -181,13 +181,15 @@ EMSCRIPTEN_KEEPALIVE const char* alien_pref_get(const char* key) {
 }
 
 // Fills `out` with `frames` stereo frames at `rate` from the engine's mixer (silence without
-// one). The page's audio callback pulls this, as the sound device's callback does natively.
-EMSCRIPTEN_KEEPALIVE void alien_audio(float* out, int frames, int rate) {
+// one), as the sound device's callback pulls it natively. Gives the count of voices started so
+// far (modulo 2^31): a change tells the page that a sound started at the block's start.
+EMSCRIPTEN_KEEPALIVE int alien_audio(float* out, int frames, int rate) {
   if (al::AudioMixer* mixer = App().engine() ? al::AudioMixer::current() : nullptr) {
     mixer->Mix(out, frames, 2, rate);
-  } else {
-    for (int i = 0; i < frames * 2; ++i) out[i] = 0;
+    return static_cast<int>(mixer->voicesStarted() & 0x7fffffff);
   }
+  for (int i = 0; i < frames * 2; ++i) out[i] = 0;
+  return 0;
 }
 
 }  // extern "C"

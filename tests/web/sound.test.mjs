@@ -1,0 +1,152 @@
+// The page's sound: the worklet that plays the page's mixed blocks (run here in node, fed by
+// hand: order, gaps without clicks, the page's reports), and the page in chromium, whose taps
+// are heard through the worklet or the ScriptProcessor and whose busy moments leave a gap that
+// the sound gets over.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+import { setUp, run, newPage, until, sleep, root } from './harness.mjs';
+
+const QUANTUM = 128, FADE = 64;
+
+// The worklet's processor class, with a port that keeps what it posts, and the scope that holds
+// its audio clock.
+function processorClass() {
+  let registered = null;
+  class AudioWorkletProcessor {
+    constructor() {
+      this.port = { posted: [], onmessage: null, postMessage(m) { this.posted.push(m); } };
+    }
+  }
+  const registerProcessor = (name, c) => { registered = c; };
+  const context = vm.createContext({ AudioWorkletProcessor, registerProcessor, currentFrame: 0 });
+  vm.runInContext(fs.readFileSync(path.join(root, 'platform/backends/web/sound-worklet.js'), 'utf8'), context);
+  return [registered, context];
+}
+const [Processor, scope] = processorClass();
+
+// A processor driven as the audio graph drives it; `out` holds every left and right sample put out.
+function player() {
+  const p = new Processor();
+  const out = { left: [], right: [] };
+  return {
+    p, out,
+    send(frames, f, extra = {}) {
+      const samples = new Float32Array(2 * frames);
+      for (let i = 0; i < frames; ++i) [samples[2 * i], samples[2 * i + 1]] = f(i);
+      p.port.onmessage({ data: { samples, ...extra } });
+    },
+    render(quanta = 1) {
+      for (let q = 0; q < quanta; ++q) {
+        const left = new Float32Array(QUANTUM), right = new Float32Array(QUANTUM);
+        assert.equal(p.process([], [[left, right]], {}), true);
+        scope.currentFrame += QUANTUM;
+        out.left.push(...left);
+        out.right.push(...right);
+      }
+    },
+    reports: () => p.port.posted.filter((m) => m.played !== undefined).map(({ played, gaps }) => ({ played, gaps })),
+    heard: () => p.port.posted.filter((m) => m.heard !== undefined).map((m) => m.heard),
+  };
+}
+const plain = (o) => JSON.parse(JSON.stringify(o));  // out of the worklet's own realm
+const largestStep = (a) => a.reduce((m, v, i) => i ? Math.max(m, Math.abs(v - a[i - 1])) : m, 0);
+// Steps under 0.03 from one frame to the next; a click would be a step of up to 0.6.
+const ramp = (i) => [Math.sin(i * 0.05) * 0.6, Math.cos(i * 0.05) * 0.6];
+
+await run(await setUp(), [
+  ['the worklet plays the blocks in order across quanta and reports how far it has played', () => {
+    const w = player();
+    let n = 0;
+    for (const frames of [100, 200, 84]) w.send(frames, () => [++n, -n]);  // 384 frames, 3 quanta
+    w.render(3);
+    assert.deepEqual(w.out.left.slice(FADE), Array.from({ length: 384 - FADE }, (_, i) => i + FADE + 1));
+    assert.deepEqual(w.out.right.slice(FADE), w.out.left.slice(FADE).map((v) => -v));
+    // The first block fades in from the silence before it.
+    assert.ok(w.out.left[0] === 0 && w.out.left[FADE - 1] < FADE);
+    assert.equal(w.p.played, 384);
+    assert.deepEqual(w.reports().map(plain), [{ played: 256, gaps: 0 }]);
+    // The report names the audio clock's frame at the end of its quantum.
+    const clock = w.p.port.posted.find((m) => m.played === 256).frame;
+    assert.equal(clock - scope.currentFrame, -QUANTUM);
+    // Waiting for the first block is not a gap.
+    const idle = player();
+    idle.render(4);
+    idle.send(QUANTUM, ramp);
+    idle.render(1);
+    assert.equal(idle.p.gaps, 0);
+  }],
+
+  ['a dry queue glides to silence, counts one gap, and the next block fades in: no click, nothing lost', () => {
+    // [frames sent before the gap, quanta of the gap (0: the next block comes between two quanta)]
+    for (const [before, gapQuanta] of [[QUANTUM * 2, 3], [QUANTUM + 37, 2], [QUANTUM + 100, 0]]) {
+      const w = player();
+      const at = [0];
+      const next = () => ramp(at[0]++);
+      w.send(before, next);
+      w.render(2 + gapQuanta);
+      const dryAt = before - QUANTUM;  // where after the first quantum the queue ran dry
+      assert.equal(w.p.gaps, 1, `${before}: one gap`);
+      assert.deepEqual(plain(w.reports().at(-1)), { played: before, gaps: 1 }, 'the page hears of the gap at once');
+      w.send(QUANTUM * 3, next);
+      w.render(3);
+      const left = w.out.left.slice(FADE);
+      assert.ok(largestStep(left) < 0.05, `${before}/${gapQuanta}: a step of ${largestStep(left)}`);
+      assert.ok(largestStep(w.out.right.slice(FADE)) < 0.05);
+      if (gapQuanta > 0) {
+        const silent = w.out.left.slice(QUANTUM + dryAt + FADE, (2 + gapQuanta) * QUANTUM);
+        assert.ok(silent.length > 0 && silent.every((v) => v === 0), 'silence after the glide');
+      }
+      // Every frame sent is played, in order, once the fade-in is over.
+      assert.equal(w.p.played, before + QUANTUM * 3);
+      const tail = w.out.left.slice(-QUANTUM);
+      const expected = Array.from({ length: QUANTUM }, (_, i) => Math.fround(ramp(before + 2 * QUANTUM + i)[0]));
+      assert.deepEqual(tail, expected);
+      assert.equal(w.p.gaps, 1);
+    }
+  }],
+
+  ['the worklet tells the page when a marked frame is put out', () => {
+    const w = player();
+    w.send(QUANTUM, ramp);
+    w.send(QUANTUM, ramp, { mark: QUANTUM + 5 });
+    const before = Date.now();
+    w.render(1);
+    assert.deepEqual(w.heard(), []);
+    w.render(1);
+    assert.deepEqual(w.heard(), [QUANTUM + 5]);
+    const { at } = w.p.port.posted.find((m) => m.heard !== undefined);
+    assert.ok(at >= before && at <= Date.now(), 'put out on the wall clock');
+  }],
+
+  ...['worklet', 'scriptprocessor'].map((path) => [`a tap is heard through the ${path}, also after the page was busy`,
+    async (env) => {
+      const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+      const { context, page } = await newPage(env, PHONE);
+      await page.goto(env.base + '?nosw' + (path === 'worklet' ? '' : '&audio=scriptprocessor'));
+      await page.evaluate(() => window.alienlab.ready);
+      await until(page, () => window.alienlab.trace().includes('scene.unload Title'), null, 'the home screen');
+      const tapOn = async (ref) => {
+        await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref);
+        const [x, y] = await page.evaluate((r) => window.alienlab.locate(r), ref);
+        const heard = page.evaluate(() => window.alienlab.nextSound(5000));
+        await page.touchscreen.tap(x, y);
+        return heard;
+      };
+      await tapOn('GameStartUiView.startButton');
+      await until(page, () => window.alienlab.audioState() === 'running', null, 'the sound to run');
+      await until(page, (p) => window.alienlab.audioPath() === p, path, `sound through the ${path}`);
+      await until(page, () => window.alienlab.trace().includes('scene.load Select'), null, 'the stage select');
+      await sleep(500);
+      assert.notEqual(await tapOn('SelectUiView.backButton'), null, 'the back button was not heard');
+      if (path === 'worklet') {
+        const gaps = await page.evaluate(() => window.alienlab.audioUnderruns());
+        await page.evaluate(() => { const t = performance.now(); while (performance.now() - t < 300); });
+        await until(page, (n) => window.alienlab.audioUnderruns() > n, gaps, 'the gap of a busy page');
+      }
+      assert.notEqual(await tapOn('GameStartUiView.startButton'), null, 'the start button was not heard');
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    }]),
+]);
