@@ -18,6 +18,7 @@
 #include "platform/backends/sdl/audio_output.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
+#include "platform/backends/sdl/gl_warmup.h"
 #include "platform/backends/sdl/keyboard_input.h"
 #include "platform/backends/sdl/list_renderer.h"
 #include "platform/backends/sdl/png.h"
@@ -56,6 +57,7 @@ class WindowApp {
  private:
   bool start(std::string& error);
   bool openWindow(std::string& error);
+  void openFont();
   void openText();
   void loop(std::vector<ScriptCommand> script);
   void waitInBackground();
@@ -70,6 +72,7 @@ class WindowApp {
   void screenshot(const std::string& path);
 
   const AppOptions& o_;
+  GlDriverWarmup glWarmup_;
   bool replay_ = false;
   std::FILE* trace_ = nullptr;
   bool ownTrace_ = false;
@@ -117,6 +120,8 @@ WindowApp::~WindowApp() {
 }
 
 int WindowApp::run() {
+  // The OpenGL driver loads meanwhile: it is the longest part of the window's start.
+  glWarmup_.start();
   std::vector<ScriptCommand> script;
   {
     std::string err;
@@ -235,6 +240,7 @@ bool WindowApp::start(std::string& error) {
     error = "no display to open a window on (no X11 or Wayland display answered); " + std::string(kHeadlessHint);
     return false;
   }
+  openFont();  // while the OpenGL driver may still be loading: the renderer waits for it
   if (!openWindow(error)) return false;
   updateScreenSize();
   openText();
@@ -301,7 +307,7 @@ bool WindowApp::openWindow(std::string& error) {
   return true;
 }
 
-void WindowApp::openText() {
+void WindowApp::openFont() {
   std::string message;
   FontFile file = FindFont(DefaultFontSearch(), message);
   if (!message.empty()) std::fprintf(stderr, "alienlab: %s\n", message.c_str());
@@ -316,6 +322,9 @@ void WindowApp::openText() {
                      TTF_GetError());
     }
   }
+}
+
+void WindowApp::openText() {
   text_ = std::make_unique<TextCache>(renderer_, font_);
   drawer_ = std::make_unique<ListRenderer>(renderer_, text_.get());
 }
@@ -365,7 +374,10 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
     // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
-    if (frame == 0 && audio_.open() && paused_ && !replay_) audio_.pause(true);
+    if (frame == 0) {
+      glWarmup_.finish();
+      if (audio_.open() && paused_ && !replay_) audio_.pause(true);
+    }
     if (!replay_) pace(next);
   }
 }
