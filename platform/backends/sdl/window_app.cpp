@@ -16,6 +16,7 @@
 #include "platform/backends/headless/script.h"
 #include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
+#include "platform/backends/sdl/compose_cache.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
 #include "platform/backends/sdl/gl_warmup.h"
@@ -120,6 +121,8 @@ WindowApp::~WindowApp() {
 }
 
 int WindowApp::run() {
+  // Both before any thread starts: the first names a folder in the environment.
+  UseComposeCache();
   // The OpenGL driver loads meanwhile: it is the longest part of the window's start.
   glWarmup_.start();
   std::vector<ScriptCommand> script;
