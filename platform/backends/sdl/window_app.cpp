@@ -121,6 +121,7 @@ WindowApp::~WindowApp() {
 }
 
 int WindowApp::run() {
+  NoteStartStep("app started");
   // Both before any thread starts: the first names a folder in the environment.
   UseComposeCache();
   // The OpenGL driver loads meanwhile: it is the longest part of the window's start.
@@ -243,8 +244,10 @@ bool WindowApp::start(std::string& error) {
     error = "no display to open a window on (no X11 or Wayland display answered); " + std::string(kHeadlessHint);
     return false;
   }
+  NoteStartStep("display opened");
   openFont();  // while the OpenGL driver may still be loading: the renderer waits for it
   if (!openWindow(error)) return false;
+  NoteStartStep("renderer made");
   updateScreenSize();
   openText();
   engine_->urlHandler = [](const std::string& url) {
