@@ -3,9 +3,9 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <strings.h>
+
+#include <cstdlib>
 
 namespace al::sdl {
 
@@ -30,20 +30,21 @@ const char* GlLibrary() {
   return named && *named ? named : "libGL.so.1";
 }
 
-}  // namespace
-
-bool WantsGlWarmup(const char* (*getenv)(const char*)) {
-  const char* display = getenv("DISPLAY");
+// SDL is going to open an X11 window drawn with OpenGL.
+bool WantsOpenGlOnX11() {
+  const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
-  const char* video = getenv("SDL_VIDEODRIVER");
+  const char* video = std::getenv("SDL_VIDEODRIVER");
   if (video && *video && strcasecmp(video, "x11") != 0) return false;
-  const char* render = getenv("SDL_RENDER_DRIVER");
+  const char* render = std::getenv("SDL_RENDER_DRIVER");
   return !(render && strcasecmp(render, "software") == 0);
 }
 
+}  // namespace
+
 void GlDriverWarmup::start() {
   if (thread_.joinable()) return;
-  if (!WantsGlWarmup([](const char* name) -> const char* { return std::getenv(name); })) return;
+  if (!WantsOpenGlOnX11()) return;
   x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   // Xlib takes its locks only once told to, before any other call: SDL asks for them too,
   // but the thread's connection may come first.

@@ -25,7 +25,6 @@ class GlDriverWarmup {
   void start();
   // Waits for the thread and closes its connection. Call it once the renderer is made.
   void finish();
-  bool started() const { return thread_.joinable(); }
 
  private:
   void run();
@@ -35,8 +34,5 @@ class GlDriverWarmup {
   void* gl_ = nullptr;       // the OpenGL library SDL loads too
   void* display_ = nullptr;  // the thread's own X connection
 };
-
-// Whether start() would start the thread in an environment that reads `getenv`.
-bool WantsGlWarmup(const char* (*getenv)(const char*));
 
 }  // namespace al::sdl

@@ -228,7 +228,7 @@ bool WindowApp::start(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // quit signals: CatchQuitSignals
   // The OpenGL renderer's shaders only tint and texture, which fixed-function OpenGL does with
   // the same arithmetic (the pictures are the same to the bit on Mesa's CPU driver); without
-  // them the renderer compiles no programs as it is made, a sixth of the start on that driver.
+  // them the renderer compiles no programs as it is made, much of making it on that driver.
   // SDL_RENDER_OPENGL_SHADERS=1 in the environment brings them back.
   SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
   int rc;
