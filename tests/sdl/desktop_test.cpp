@@ -1,5 +1,5 @@
-// What the desktop gives the app: links handed over without a shell, the preferences
-// folder, the font search, and screenshots as PNG files.
+// What the desktop gives the app: links handed over without a shell, the preferences and
+// cache folders, the font search, and screenshots as PNG files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "platform/backends/sdl/compose_cache.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
 #include "platform/backends/sdl/png.h"
@@ -124,6 +125,48 @@ TEST(Preferences, KeptInTheUsersDataFolder) {
     }
   }
   EXPECT_FALSE(fs::exists("relative"));
+}
+
+TEST(CacheFolder, UnderXdgCacheHomeOrHomeAndXlibsComposeTableGoesThere) {
+  fs::path dir = Folder();
+  const std::string xdg = (dir / "cache").string(), home = (dir / "home").string();
+  struct Case {
+    const char* what;
+    const char* xdg;
+    const char* home;
+    std::string expected;  // empty: no folder, with a reason
+  };
+  const std::vector<Case> cases = {
+      {"XDG_CACHE_HOME", xdg.c_str(), home.c_str(), xdg + "/alienlab"},
+      {"a relative XDG_CACHE_HOME is ignored", "relative/cache", home.c_str(), home + "/.cache/alienlab"},
+      {"neither", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv x("XDG_CACHE_HOME", c.xdg), h("HOME", c.home);
+    std::string err, folder = al::sdl::CacheFolder(err);
+    EXPECT_EQ(folder, c.expected) << c.what;
+    EXPECT_EQ(folder.empty(), !err.empty()) << c.what;
+    if (!folder.empty()) {
+      EXPECT_TRUE(fs::is_directory(folder)) << c.what;
+    }
+  }
+
+  ScopedEnv x("XDG_CACHE_HOME", xdg.c_str());
+  {
+    ScopedEnv named("XCOMPOSECACHE", "/the/users/own");
+    EXPECT_EQ(al::sdl::UseComposeCache(), "");
+    EXPECT_STREQ(std::getenv("XCOMPOSECACHE"), "/the/users/own");
+  }
+  ScopedEnv unset("XCOMPOSECACHE", nullptr);
+  const std::string named = al::sdl::UseComposeCache();
+  if (geteuid() == 0) {
+    EXPECT_EQ(named, "") << "Xlib keeps no compose cache for root";
+    EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+  } else {
+    EXPECT_EQ(named, xdg + "/alienlab/x11-compose");
+    EXPECT_TRUE(fs::is_directory(named));
+    EXPECT_STREQ(std::getenv("XCOMPOSECACHE"), named.c_str());
+  }
 }
 
 TEST(Fonts, KnownPlacesFirstThenFontconfigAndAClearMessageWhenJapaneseIsMissing) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the desktop gives the app: links opened by the desktop's own opener, and the
-// folder that keeps the preferences.
+// folders that keep the preferences and what the app can make again.
 #include <string>
 
 namespace al::sdl {
@@ -15,5 +15,9 @@ bool OpenLink(const std::string& url, std::string& error, const std::string& ope
 // the folder is made when missing. Empty, with a reason, when there is no such folder and
 // it cannot be made (the preferences then last as long as the run).
 std::string PreferencesPath(std::string& error);
+
+// `$XDG_CACHE_HOME/alienlab`, or `~/.cache/alienlab` when XDG_CACHE_HOME is unset or not an
+// absolute path; made when missing. Empty, with a reason, when it cannot be made.
+std::string CacheFolder(std::string& error);
 
 }  // namespace al::sdl

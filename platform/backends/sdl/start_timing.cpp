@@ -7,14 +7,27 @@
 
 namespace al::sdl {
 
-void NoteFirstFramePresented() {
-  static bool noted = false;
-  if (noted) return;
-  noted = true;
+namespace {
+
+bool presented = false;
+
+void Note(const char* step) {
   if (!std::getenv("ALIENLAB_TIMING")) return;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  std::fprintf(stderr, "WINDOW: first frame presented at %lld.%09ld\n", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+  std::fprintf(stderr, "WINDOW: %s at %lld.%09ld\n", step, static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+}
+
+}  // namespace
+
+void NoteStartStep(const char* step) {
+  if (!presented) Note(step);
+}
+
+void NoteFirstFramePresented() {
+  if (presented) return;
+  presented = true;
+  Note("first frame presented");
 }
 
 }  // namespace al::sdl

@@ -3,9 +3,12 @@
 // environment, the window writes to standard error, once, the moment its first frame was
 // handed to the display, on the system's monotonic clock (CLOCK_MONOTONIC, seconds), so
 // that a harness that noted the same clock before starting the process reads the time to
-// the first frame. Without the variable nothing is written.
+// the first frame. Before that line it writes the moments its start's steps ended, in the
+// same form ("WINDOW: display opened at ..."). Without the variable nothing is written.
 namespace al::sdl {
 
+// `step` ends: "WINDOW: <step> at <seconds>". Steps after the first frame write nothing.
+void NoteStartStep(const char* step);
 void NoteFirstFramePresented();
 
 }  // namespace al::sdl

@@ -16,8 +16,10 @@
 #include "platform/backends/headless/script.h"
 #include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
+#include "platform/backends/sdl/compose_cache.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
+#include "platform/backends/sdl/gl_warmup.h"
 #include "platform/backends/sdl/keyboard_input.h"
 #include "platform/backends/sdl/list_renderer.h"
 #include "platform/backends/sdl/png.h"
@@ -56,6 +58,7 @@ class WindowApp {
  private:
   bool start(std::string& error);
   bool openWindow(std::string& error);
+  void openFont();
   void openText();
   void loop(std::vector<ScriptCommand> script);
   void waitInBackground();
@@ -70,6 +73,7 @@ class WindowApp {
   void screenshot(const std::string& path);
 
   const AppOptions& o_;
+  GlDriverWarmup glWarmup_;
   bool replay_ = false;
   std::FILE* trace_ = nullptr;
   bool ownTrace_ = false;
@@ -117,6 +121,11 @@ WindowApp::~WindowApp() {
 }
 
 int WindowApp::run() {
+  NoteStartStep("app started");
+  // Both before any thread starts: the first names a folder in the environment.
+  UseComposeCache();
+  // The OpenGL driver loads meanwhile: it is the longest part of the window's start.
+  glWarmup_.start();
   std::vector<ScriptCommand> script;
   {
     std::string err;
@@ -217,6 +226,11 @@ bool WindowApp::start(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // quit signals: CatchQuitSignals
+  // The OpenGL renderer's shaders only tint and texture, which fixed-function OpenGL does with
+  // the same arithmetic (the pictures are the same to the bit on Mesa's CPU driver); without
+  // them the renderer compiles no programs as it is made, much of making it on that driver.
+  // SDL_RENDER_OPENGL_SHADERS=1 in the environment brings them back.
+  SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
   int rc;
   {
     QuietStderr quiet;
@@ -235,7 +249,10 @@ bool WindowApp::start(std::string& error) {
     error = "no display to open a window on (no X11 or Wayland display answered); " + std::string(kHeadlessHint);
     return false;
   }
+  NoteStartStep("display opened");
+  openFont();  // while the OpenGL driver may still be loading: the renderer waits for it
   if (!openWindow(error)) return false;
+  NoteStartStep("renderer made");
   updateScreenSize();
   openText();
   engine_->urlHandler = [](const std::string& url) {
@@ -301,7 +318,7 @@ bool WindowApp::openWindow(std::string& error) {
   return true;
 }
 
-void WindowApp::openText() {
+void WindowApp::openFont() {
   std::string message;
   FontFile file = FindFont(DefaultFontSearch(), message);
   if (!message.empty()) std::fprintf(stderr, "alienlab: %s\n", message.c_str());
@@ -316,6 +333,9 @@ void WindowApp::openText() {
                      TTF_GetError());
     }
   }
+}
+
+void WindowApp::openText() {
   text_ = std::make_unique<TextCache>(renderer_, font_);
   drawer_ = std::make_unique<ListRenderer>(renderer_, text_.get());
 }
@@ -365,7 +385,10 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
     // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
-    if (frame == 0 && audio_.open() && paused_ && !replay_) audio_.pause(true);
+    if (frame == 0) {
+      glWarmup_.finish();
+      if (audio_.open() && paused_ && !replay_) audio_.pause(true);
+    }
     if (!replay_) pace(next);
   }
 }
