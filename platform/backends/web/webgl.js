@@ -308,6 +308,7 @@ window.AlienWebGL = (function () {
 
     // `list` is the page's reader of the engine's draw list (page.js).
     const m = new Float64Array(6);
+    let width = 0, height = 0;
     function draw(list, w, h) {
       const f32 = list.f32, u32 = list.u32;
       const sx = w / list.sw, sy = h / list.sh;
@@ -375,11 +376,15 @@ window.AlienWebGL = (function () {
         ++generation;  // the atlas is full: start it again with this frame's labels
         shelfX = shelfY = shelfH = 0;
       }
-      gl.viewport(0, 0, w, h);
+      if (w !== width || h !== height) {  // the state a frame sets only when it changes
+        width = w;
+        height = h;
+        gl.viewport(0, 0, w, h);
+        gl.uniform2f(uSize, w, h);
+      }
       const ci = list.clear;
       gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
-      gl.uniform2f(uSize, w, h);
       gl.bindBuffer(gl.ARRAY_BUFFER, instances);
       if (used * FLOATS > capacity) {
         capacity = data.length;
