@@ -5,16 +5,22 @@
 // - main-thread time per frame on the heaviest screens (About, the roaming stage full of
 //   aliens), with the CPU slowed 4x,
 // - tap to sound: from a touch to the first sample of its sound handed to the audio graph.
-// Figures only: nothing here passes or fails. `node bench/web_budgets.mjs sound [PARAMS]` measures
-// only the tap to sound (PARAMS: page parameters, e.g. `audio=scriptprocessor`); ALIEN_WEB_SITE
-// names another site folder, BUTTONS_ONLY=1 leaves out the roaming stage's taps.
+// Figures only: nothing here passes or fails.
+//   node bench/web_budgets.mjs --frames          only the frame costs
+//   node bench/web_budgets.mjs --site DIR ...    another build of the site (or ALIEN_WEB_SITE=DIR)
+//   node bench/web_budgets.mjs sound [PARAMS]    only the tap to sound (PARAMS: page parameters,
+//                                                e.g. `audio=scriptprocessor`); BUTTONS_ONLY=1
+//                                                leaves out the roaming stage's taps
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const site = process.env.ALIEN_WEB_SITE || path.join(root, 'build/web');
+const argv = process.argv.slice(2);
+const framesOnly = argv.includes('--frames');
+const site = argv.includes('--site') ? path.resolve(argv[argv.indexOf('--site') + 1])
+  : process.env.ALIEN_WEB_SITE || path.join(root, 'build/web');
 const { chromium } = await import(path.join(root, 'node_modules/playwright-core/index.mjs'));
 const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
 const server = await serve(site, { port: 0, also: { '/bench/': path.join(root, 'bench') } });
@@ -35,7 +41,7 @@ const soundOnly = process.argv[2] === 'sound';
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
 
 // 1 and 2: a cold page, what it fetched before `ready`, and when its first frame was drawn.
-if (!soundOnly) {
+if (!soundOnly && !framesOnly) {
   const firstFrames = [];
   let bytes = 0;
   for (let i = 0; i < 5; ++i) {
@@ -60,7 +66,10 @@ if (!soundOnly) {
 }
 
 // 3: the heaviest screens with the CPU slowed 4x, main-thread time of each animation frame's work,
-// drawn with WebGL2 and with Canvas 2D.
+// drawn with WebGL2 and with Canvas 2D. Beside the wall-clock time, a trace of the frames gives
+// each one's main-thread CPU time (which other work on a busy machine does not inflate as
+// much) and the garbage collections among them; the slow frames are those over 4 ms.
+const FRAMES = 600;
 async function frameCost(script, label, query) {
   const context = await gpuBrowser.newContext(PHONE);
   const page = await context.newPage();
@@ -68,23 +77,37 @@ async function frameCost(script, label, query) {
   await page.waitForFunction(() => window.alienlab.trace().includes(' scenes = '), null, { timeout: 60000, polling: 100 });
   await page.evaluate(() => { window.alienlab.benchHold = true; });
   const cdp = await context.newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (d) => { for (const e of d.value) if (e.ph === 'X') events.push(e); });
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline,v8', transferMode: 'ReportEvents' });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const { out: times, engine, drawing } = await page.evaluate(() => new Promise((resolve) => {
+  const { out: times, engine, drawing } = await page.evaluate((frames) => new Promise((resolve) => {
     const out = [], engine = [], drawing = [];
-    const step = () => {
+    const benchStep = () => {
       const t0 = performance.now();
       const [e, d] = window.alienlab.benchFrame();
       out.push(performance.now() - t0);
       engine.push(e);
       drawing.push(d);
-      if (out.length < 120) requestAnimationFrame(step); else resolve({ out, engine, drawing });
+      if (out.length < frames) requestAnimationFrame(benchStep); else resolve({ out, engine, drawing });
     };
-    requestAnimationFrame(step);
-  }));
+    requestAnimationFrame(benchStep);
+  }), FRAMES);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.end');
+  await traced;
+  const steps = events.filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === 'benchStep');
+  const cpu = steps.map((e) => (e.tdur || 0) / 1000);
+  const from = steps.length ? steps[0].ts : 0, to = steps.length ? steps[steps.length - 1].ts + steps[steps.length - 1].dur : 0;
+  const gcs = events.filter((e) => (e.name === 'MinorGC' || e.name === 'MajorGC') && e.ts >= from && e.ts < to);
+  const inFrames = gcs.filter((g) => steps.some((s) => g.ts >= s.ts && g.ts < s.ts + s.dur));
+  const gcMs = (list) => list.reduce((sum, e) => sum + e.dur / 1000, 0).toFixed(1);
+  const ms = (a) => `${median(a).toFixed(2)} / ${p95(a).toFixed(2)}`;
   console.log(`${label}: frame (update + draw) median ${median(times).toFixed(2)} ms, p95 ${p95(times).toFixed(2)} ms ` +
-    `(engine ${median(engine).toFixed(2)} / ${p95(engine).toFixed(2)}, drawing ${median(drawing).toFixed(2)} / ` +
-    `${p95(drawing).toFixed(2)}), CPU 4x slower`);
+    `(engine ${ms(engine)}, drawing ${ms(drawing)}; main-thread CPU ${ms(cpu)}), ` +
+    `${times.filter((t) => t > 4).length} of ${times.length} frames over 4 ms; garbage collections ${inFrames.length} ` +
+    `in the frames (${gcMs(inFrames)} ms), ${gcs.length - inFrames.length} between them (${gcMs(gcs)} ms in all); CPU 4x slower`);
   await context.close();
 }
 for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
@@ -145,7 +168,7 @@ async function tapToSound(page, label, on, where, pause) {
     `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far${queue}`
     : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
 }
-{
+if (!framesOnly) {
   const { context, page } = await soundPage();
   await tapToSound(page, 'buttons', 'release', async () => {
     const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']

@@ -328,7 +328,6 @@
   }
 
   // ---- drawing ----------------------------------------------------------------------------
-  let layout = null;
   const TEXT_FONT = "'Noto Sans CJK JP', 'Noto Sans JP', 'Hiragino Sans', 'Hiragino Kaku Gothic ProN', " +
     "'Yu Gothic', Meiryo, sans-serif";
   const colorCache = new Map();
@@ -347,10 +346,123 @@
     return s;
   }
 
+  // FNV-1a over `n` array elements from `at`.
+  function hashOf(array, at, n) {
+    let h = 2166136261 ^ n;
+    for (let k = 0; k < n; ++k) h = Math.imul(h ^ array[at + k], 16777619);
+    return h;
+  }
+
+  // The engine's draw list, read in place in the module's memory: read() takes the last frame,
+  // at(i) reads its command i into the one record `cmd` (indices into f32: `fill`, `stroke`,
+  // `points`; the box with a negative size turned into the same box with a positive one), and
+  // textOf(k) and shapeOf(cmd) give the frame's text k and a polygon's outline as kept objects,
+  // found again by their bytes in later frames, on which the drawers keep what they build from
+  // them. A frame of known texts and outlines allocates nothing.
+  const list = (function () {
+    const cmd = {
+      kind: 0, a: 0, b: 0, c: 0, d: 0, tx: 0, ty: 0, x: 0, y: 0, w: 0, h: 0, radius: 0, fill: 0, stroke: 0,
+      fillA: 0, strokeWidth: 0, stroked: false, points: 0, count: 0, indices: 0, text: 0, fontSize: 0, align: 0,
+    };
+    const self = { count: 0, sw: 0, sh: 0, clear: 0, f32: null, u32: null, u8: null, cmd, read, at, textOf, shapeOf };
+    let size = 0, oKind = 0, oTransform = 0, oBox = 0, oRadius = 0, oColor = 0, oStroke = 0, oStrokeWidth = 0,
+      oFirst = 0, oCount = 0, oFirstIndex = 0, oText = 0, oFontSize = 0, oAlign = 0;
+    let commands = 0, points = 0, indices = 0, texts = 0, textCount = 0;
+    function read() {
+      if (!size) {
+        const l = M._alien_draw_layout() >> 2, i32 = M.HEAP32;
+        [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
+          oFontSize, oAlign] = i32.subarray(l, l + 14);
+      }
+      const info = M._alien_draw_list() >> 2;  // may grow the memory: the views are taken after it
+      const u32 = self.u32 = M.HEAPU32;
+      self.f32 = M.HEAPF32;
+      self.u8 = M.HEAPU8;
+      commands = u32[info];
+      self.count = u32[info + 1];
+      points = u32[info + 2] >> 2;
+      indices = u32[info + 3] >> 2;
+      self.sw = u32[info + 4];
+      self.sh = u32[info + 5];
+      self.clear = u32[info + 6] >> 2;
+      texts = u32[info + 7] >> 2;
+      textCount = u32[info + 8];
+    }
+    function at(i) {
+      const f32 = self.f32, u32 = self.u32, u8 = self.u8, c = commands + i * size;
+      cmd.kind = u8[c + oKind];
+      const t = (c + oTransform) >> 2;
+      cmd.a = f32[t]; cmd.b = f32[t + 1]; cmd.c = f32[t + 2]; cmd.d = f32[t + 3]; cmd.tx = f32[t + 4]; cmd.ty = f32[t + 5];
+      const box = (c + oBox) >> 2;
+      let x = f32[box], y = f32[box + 1], w = f32[box + 2], h = f32[box + 3];
+      if (w < 0) { x += w; w = -w; }
+      if (h < 0) { y += h; h = -h; }
+      cmd.x = x; cmd.y = y; cmd.w = w; cmd.h = h;
+      cmd.radius = f32[(c + oRadius) >> 2];
+      cmd.fill = (c + oColor) >> 2;
+      cmd.stroke = (c + oStroke) >> 2;
+      cmd.fillA = f32[cmd.fill + 3];
+      cmd.strokeWidth = f32[(c + oStrokeWidth) >> 2];
+      cmd.stroked = f32[cmd.stroke + 3] > 0 && cmd.strokeWidth > 0;
+      cmd.points = points + u32[(c + oFirst) >> 2] * 2;
+      cmd.count = u32[(c + oCount) >> 2];
+      cmd.indices = indices + u32[(c + oFirstIndex) >> 2];
+      cmd.text = u32[(c + oText) >> 2];
+      const fontSize = f32[(c + oFontSize) >> 2];
+      cmd.fontSize = fontSize > 0 ? fontSize : h * 0.8;
+      cmd.align = u8[c + oAlign];
+      return cmd;
+    }
+
+    const NO_TEXT = { s: '', lines: [] };
+    const decoder = new TextDecoder();
+    const knownTexts = new Map();  // hash of the bytes -> [{ bytes, s, lines }]
+    function textOf(k) {
+      if (k >= textCount) return NO_TEXT;
+      const u8 = self.u8, p = self.u32[texts + 2 * k], n = self.u32[texts + 2 * k + 1];
+      const h = hashOf(u8, p, n);
+      let same = knownTexts.get(h);
+      if (!same) {
+        if (knownTexts.size > 4096) knownTexts.clear();
+        knownTexts.set(h, same = []);
+      }
+      for (let j = 0; j < same.length; ++j) {
+        const e = same[j];
+        let equal = e.bytes.length === n;
+        for (let q = 0; equal && q < n; ++q) equal = e.bytes[q] === u8[p + q];
+        if (equal) return e;
+      }
+      const bytes = u8.slice(p, p + n), s = decoder.decode(bytes);
+      const e = { bytes, s, lines: s.split('\n') };
+      same.push(e);
+      return e;
+    }
+
+    const knownShapes = new Map();  // hash of the points' bits -> [{ pts }]
+    function shapeOf(c) {
+      const f32 = self.f32, u32 = self.u32, p = c.points, n = 2 * c.count;
+      const h = hashOf(u32, p, n);
+      let same = knownShapes.get(h);
+      if (!same) {
+        if (knownShapes.size > 4096) knownShapes.clear();
+        knownShapes.set(h, same = []);
+      }
+      for (let j = 0; j < same.length; ++j) {
+        const s = same[j];
+        let equal = s.pts.length === n;
+        for (let q = 0; equal && q < n; ++q) equal = s.pts[q] === f32[p + q];
+        if (equal) return s;
+      }
+      const s = { pts: f32.slice(p, p + n) };
+      same.push(s);
+      return s;
+    }
+    return self;
+  })();
+
   // WebGL2 where the browser runs it on a graphics processor, else Canvas 2D; `draw=webgl2` or
   // `draw=2d` asks for one.
   let g = null, gl = null;
-  const drawText = (i) => text(M._alien_draw_text(i));
   function draw() {
     if (!g && !gl) {
       const asked = params.get('draw');
@@ -359,97 +471,109 @@
       if (!gl) g = canvas.getContext('2d', { alpha: false });
       api.renderer = gl ? 'webgl2' : '2d';
     }
-    if (!layout) layout = new Int32Array(M.HEAP32.buffer, M._alien_draw_layout(), 14).slice();
-    const info = new Uint32Array(M.HEAPU32.buffer, M._alien_draw_list(), 7).slice();
-    const [commands, count, points, indices, sw, sh, clear] = info;
-    const [w, h] = fitCanvas(sw, sh);
-    if (!sw || !sh) return;
-    if (gl) {
-      gl.draw(M, layout, info, drawText, w, h);
+    list.read();
+    if (!list.sw || !list.sh) {
+      fitCanvas(0, 0);
       return;
     }
-    const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
+    fitCanvas(list.sw, list.sh);
+    if (gl) gl.draw(list, canvas.width, canvas.height);
+    else draw2d(canvas.width, canvas.height);
+  }
+
+  const fonts = new Map();  // size -> the canvas font of that size
+  function fontOf(size) {
+    let f = fonts.get(size);
+    if (f === undefined) {
+      if (fonts.size > 256) fonts.clear();
+      fonts.set(size, f = size + 'px ' + TEXT_FONT);
+    }
+    return f;
+  }
+
+  // Canvas 2D: the state a command sets is set only when it changes; a polygon's path is built
+  // once per outline and kept on it.
+  function draw2d(w, h) {
+    const f32 = list.f32, u32 = list.u32;
     g.setTransform(1, 0, 0, 1, 0, 0);
-    g.fillStyle = css(f32, clear >> 2);
+    g.fillStyle = css(f32, list.clear);
     g.fillRect(0, 0, w, h);
-    const sx = w / sw, sy = h / sh;
-    const [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
-      oFontSize, oAlign] = layout;
-    for (let i = 0; i < count; ++i) {
-      const c = commands + i * size;
-      const kind = u8[c + oKind];
-      const t = (c + oTransform) >> 2;
-      const a = f32[t], b = f32[t + 1], cc = f32[t + 2], d = f32[t + 3], tx = f32[t + 4], ty = f32[t + 5];
-      const box = (c + oBox) >> 2;
-      let x = f32[box], y = f32[box + 1], bw = f32[box + 2], bh = f32[box + 3];
-      if (bw < 0) { x += bw; bw = -bw; }
-      if (bh < 0) { y += bh; bh = -bh; }
-      const fillA = f32[((c + oColor) >> 2) + 3];
-      const strokeW = f32[(c + oStrokeWidth) >> 2];
-      const strokeA = f32[((c + oStroke) >> 2) + 3];
-      if (kind === 5) {  // text
-        if (fillA <= 0) continue;
-        const s = text(M._alien_draw_text(u32[(c + oText) >> 2]));
-        if (!s) continue;
-        const align = u8[c + oAlign];
-        const ax = align === 0 ? x : align === 2 ? x + bw : x + bw / 2;
+    g.textBaseline = 'middle';
+    const sx = w / list.sw, sy = h / list.sh;
+    let fontSize = -1, align = -1;
+    for (let i = 0; i < list.count; ++i) {
+      const c = list.at(i);
+      if (c.kind === 5) {  // text
+        if (c.fillA <= 0) continue;
+        const t = list.textOf(c.text);
+        if (!t.s) continue;
+        const ax = c.align === 0 ? c.x : c.align === 2 ? c.x + c.w : c.x + c.w / 2, ay = c.y + c.h / 2;
         // Upright about the anchor: y flipped, as the snapshot sets it.
-        const m0 = a, m1 = b, m2 = -cc, m3 = -d;
-        const m4 = a * ax + cc * (y + bh / 2) + tx, m5 = b * ax + d * (y + bh / 2) + ty;
-        g.setTransform(sx * m0, sy * m1, sx * m2, sy * m3, sx * m4, sy * m5);
-        const fontSize = f32[(c + oFontSize) >> 2] > 0 ? f32[(c + oFontSize) >> 2] : bh * 0.8;
-        g.font = fontSize + 'px ' + TEXT_FONT;
-        g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-        g.textBaseline = 'middle';
-        g.fillStyle = css(f32, (c + oColor) >> 2);
-        const lines = s.split('\n');
-        for (let k = 0; k < lines.length; ++k)
-          g.fillText(lines[k], 0, (k - (lines.length - 1) / 2) * fontSize * 1.2);
+        g.setTransform(sx * c.a, sy * c.b, -sx * c.c, -sy * c.d, sx * (c.a * ax + c.c * ay + c.tx),
+          sy * (c.b * ax + c.d * ay + c.ty));
+        if (c.fontSize !== fontSize) {
+          fontSize = c.fontSize;
+          g.font = fontOf(fontSize);
+        }
+        if (c.align !== align) {
+          align = c.align;
+          g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+        }
+        g.fillStyle = css(f32, c.fill);
+        const lines = t.lines;
+        for (let k = 0; k < lines.length; ++k) g.fillText(lines[k], 0, (k - (lines.length - 1) / 2) * fontSize * 1.2);
         continue;
       }
-      g.setTransform(sx * a, sy * b, sx * cc, sy * d, sx * tx, sy * ty);
-      g.beginPath();
-      if (kind === 0) {
-        g.rect(x, y, bw, bh);
-      } else if (kind === 1) {
-        const r = Math.min(f32[(c + oRadius) >> 2], Math.min(bw, bh) / 2);
-        if (r > 0) g.roundRect(x, y, bw, bh, r); else g.rect(x, y, bw, bh);
-      } else if (kind === 2) {
-        g.ellipse(x + bw / 2, y + bh / 2, bw / 2, bh / 2, 0, 0, 2 * Math.PI);
-      } else if (kind === 3) {
-        const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2];
-        if (n < 2) continue;
-        const p = (points >> 2) + first * 2;
-        g.moveTo(f32[p], f32[p + 1]);
-        for (let k = 1; k < n; ++k) g.lineTo(f32[p + 2 * k], f32[p + 2 * k + 1]);
-        g.closePath();
-      } else if (kind === 4) {
-        const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2], fi = u32[(c + oFirstIndex) >> 2];
-        const p = (points >> 2) + first * 2, idx = (indices >> 2) + fi;
-        for (let k = 0; k + 2 < n; k += 3) {
-          for (let v = 0; v < 3; ++v) {
-            const q = p + u32[idx + k + v] * 2;
-            if (v === 0) g.moveTo(f32[q], f32[q + 1]); else g.lineTo(f32[q], f32[q + 1]);
+      g.setTransform(sx * c.a, sy * c.b, sx * c.c, sy * c.d, sx * c.tx, sy * c.ty);
+      let path = null;
+      if (c.kind === 3) {
+        if (c.count < 2) continue;
+        const s = list.shapeOf(c);
+        if (!s.path) {
+          s.path = new Path2D();
+          s.path.moveTo(s.pts[0], s.pts[1]);
+          for (let k = 2; k < s.pts.length; k += 2) s.path.lineTo(s.pts[k], s.pts[k + 1]);
+          s.path.closePath();
+        }
+        path = s.path;
+      } else {
+        g.beginPath();
+        if (c.kind === 0) {
+          g.rect(c.x, c.y, c.w, c.h);
+        } else if (c.kind === 1) {
+          const r = Math.min(c.radius, Math.min(c.w, c.h) / 2);
+          if (r > 0) g.roundRect(c.x, c.y, c.w, c.h, r); else g.rect(c.x, c.y, c.w, c.h);
+        } else if (c.kind === 2) {
+          g.ellipse(c.x + c.w / 2, c.y + c.h / 2, c.w / 2, c.h / 2, 0, 0, 2 * Math.PI);
+        } else if (c.kind === 4) {
+          for (let k = 0; k + 2 < c.count; k += 3) {
+            for (let v = 0; v < 3; ++v) {
+              const q = c.points + u32[c.indices + k + v] * 2;
+              if (v === 0) g.moveTo(f32[q], f32[q + 1]); else g.lineTo(f32[q], f32[q + 1]);
+            }
+            g.closePath();
           }
-          g.closePath();
         }
       }
-      if (fillA > 0) {
-        g.fillStyle = css(f32, (c + oColor) >> 2);
-        g.fill();
+      if (c.fillA > 0) {
+        g.fillStyle = css(f32, c.fill);
+        if (path) g.fill(path); else g.fill();
       }
-      if (strokeA > 0 && strokeW > 0) {
-        g.strokeStyle = css(f32, (c + oStroke) >> 2);
-        g.lineWidth = strokeW;
-        g.stroke();
+      if (c.stroked) {
+        g.strokeStyle = css(f32, c.stroke);
+        g.lineWidth = c.strokeWidth;
+        if (path) g.stroke(path); else g.stroke();
       }
     }
   }
 
   // The canvas fills the viewport at the device pixel ratio; a replay's fixed screen is shown
-  // whole in it, centred.
+  // whole in it, centred. The viewport is measured again only after a resize.
+  let viewport = null;
+  window.addEventListener('resize', () => { viewport = null; });
   function fitCanvas(sw, sh) {
-    const [pw, ph] = screenPixels();
+    if (!viewport) viewport = screenPixels();
+    const pw = viewport[0], ph = viewport[1], dpr = viewport[2];
     let w = pw, h = ph;
     if (replay && sw && sh) {
       const s = Math.min(pw / sw, ph / sh);
@@ -459,10 +583,9 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      canvas.style.width = w / (window.devicePixelRatio || 1) + 'px';
-      canvas.style.height = h / (window.devicePixelRatio || 1) + 'px';
+      canvas.style.width = w / dpr + 'px';
+      canvas.style.height = h / dpr + 'px';
     }
-    return [w, h];
   }
 
   // ---- the player's input -----------------------------------------------------------------

@@ -103,14 +103,22 @@ EMSCRIPTEN_KEEPALIVE const int* alien_draw_layout() {
       offsetof(C, firstIndex), offsetof(C, text), offsetof(C, fontSize), offsetof(C, align)};
   return layout;
 }
-// [commands, command count, points, indices, screen width, screen height, clear colour] of
-// the last frame, or zeros before there is one.
+// [commands, command count, points, indices, screen width, screen height, clear colour, texts,
+// text count] of the last frame, or zeros before there is one. `texts` is a table of [UTF-8
+// bytes, length] per text of the list, so that the script reads them all in place with no call
+// per text.
 EMSCRIPTEN_KEEPALIVE const uintptr_t* alien_draw_list() {
-  static uintptr_t out[7];
+  static uintptr_t out[9];
+  static std::vector<uintptr_t> texts;
   const al::DrawList* l = List();
   if (!l) {
     for (auto& v : out) v = 0;
     return out;
+  }
+  texts.clear();
+  for (const std::string& s : l->texts) {
+    texts.push_back(reinterpret_cast<uintptr_t>(s.data()));
+    texts.push_back(s.size());
   }
   out[0] = reinterpret_cast<uintptr_t>(l->commands.data());
   out[1] = l->commands.size();
@@ -119,19 +127,10 @@ EMSCRIPTEN_KEEPALIVE const uintptr_t* alien_draw_list() {
   out[4] = static_cast<uintptr_t>(l->screenWidth);
   out[5] = static_cast<uintptr_t>(l->screenHeight);
   out[6] = reinterpret_cast<uintptr_t>(&l->clearColor);
+  out[7] = reinterpret_cast<uintptr_t>(texts.data());
+  out[8] = l->texts.size();
   return out;
 }
-// The draw list's text `i` as UTF-8 (length in alien_text_length).
-EMSCRIPTEN_KEEPALIVE const char* alien_draw_text(int i) {
-  const al::DrawList* l = List();
-  if (!l || i < 0 || static_cast<size_t>(i) >= l->texts.size()) {
-    g_text.clear();
-  } else {
-    g_text = l->texts[static_cast<size_t>(i)];
-  }
-  return g_text.data();
-}
-
 // Test questions about a reference of the runner's kind (`Type.field`, `path:PATH`): 0 its
 // value as `print` gives it, 1 whether its object is active ("1", "0"), 2 its object's point
 // on the screen in pixels ("X Y"); "none" when there is no such thing.

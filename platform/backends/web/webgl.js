@@ -239,14 +239,17 @@ window.AlienWebGL = (function () {
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
     const scratch = document.createElement('canvas');
     const sg = scratch.getContext('2d', { willReadFrequently: false });
-    let labels = new Map(), shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
-    function label(s, size, align) {
-      const key = align + '|' + size + '|' + s;
-      let e = labels.get(key);
-      if (e) return e;
+    // A label is kept on its text (`t.labels`, by size and alignment) with the atlas generation
+    // it was drawn in; a full atlas starts again under a new generation.
+    let generation = 1, shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
+    function label(t, size, align) {
+      const key = size * 12 + align;  // sizes are in quarter pixels
+      if (!t.labels) t.labels = new Map();
+      let e = t.labels.get(key);
+      if (e && e.generation === generation) return e;
       const fontText = size + 'px ' + font;
       sg.font = fontText;
-      const lines = s.split('\n');
+      const lines = t.lines;
       let width = 0;
       for (const l of lines) width = Math.max(width, sg.measureText(l).width);
       const lineH = size * 1.2;
@@ -262,14 +265,13 @@ window.AlienWebGL = (function () {
       const ax = align === 0 ? PAD : align === 2 ? cw - PAD : cw / 2;
       for (let k = 0; k < lines.length; ++k) sg.fillText(lines[k], ax, ch / 2 + (k - (lines.length - 1) / 2) * lineH);
       gl.texSubImage2D(gl.TEXTURE_2D, 0, shelfX, shelfY, gl.RGBA, gl.UNSIGNED_BYTE, scratch);
-      e = { ax, cw, ch, u0: shelfX / ATLAS, v0: shelfY / ATLAS, u1: (shelfX + cw) / ATLAS, v1: (shelfY + ch) / ATLAS };
+      e = { generation, ax, cw, ch, u0: shelfX / ATLAS, v0: shelfY / ATLAS, u1: (shelfX + cw) / ATLAS, v1: (shelfY + ch) / ATLAS };
       shelfX += cw;
       shelfH = Math.max(shelfH, ch);
-      labels.set(key, e);
+      t.labels.set(key, e);
       return e;
     }
 
-    const shapes = new Map();  // outline hash -> [{ pts, fill, outlines: width -> quads }]
     let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
     function room(n) {
       if ((used + n) * FLOATS <= data.length) return;
@@ -277,123 +279,112 @@ window.AlienWebGL = (function () {
       bigger.set(data.subarray(0, used * FLOATS));
       data = bigger;
     }
-    // One instance; `m` the six numbers of the pixel transform, colours read from f32 at fi / si.
-    function put(kind, a0, a1, a2, a3, b0, b1, b2, b3, m, f32, fi, si, strokeWidth) {
+    // Starts an instance and gives its first float: the pixel transform from `m`, the kind and
+    // the colours read from f32 at fi / si (si < 0: none) are written; the caller writes the
+    // shape's eight numbers (from the offset) and the stroke width (offset + 15). Numbers go
+    // straight into `data`, never through arguments, which would box them.
+    function put(kind, f32, fi, si) {
       room(1);
       const o = used++ * FLOATS;
-      data[o] = a0; data[o + 1] = a1; data[o + 2] = a2; data[o + 3] = a3;
-      data[o + 4] = b0; data[o + 5] = b1; data[o + 6] = b2; data[o + 7] = b3;
       data[o + 8] = m[0]; data[o + 9] = m[1]; data[o + 10] = m[2]; data[o + 11] = m[3];
-      data[o + 12] = m[4]; data[o + 13] = m[5]; data[o + 14] = kind; data[o + 15] = strokeWidth;
+      data[o + 12] = m[4]; data[o + 13] = m[5]; data[o + 14] = kind; data[o + 15] = 0;
       data[o + 16] = f32[fi]; data[o + 17] = f32[fi + 1]; data[o + 18] = f32[fi + 2]; data[o + 19] = f32[fi + 3];
       if (si >= 0) {
         data[o + 20] = f32[si]; data[o + 21] = f32[si + 1]; data[o + 22] = f32[si + 2]; data[o + 23] = f32[si + 3];
       } else {
         data[o + 20] = data[o + 21] = data[o + 22] = data[o + 23] = 0;
       }
+      return o;
     }
-    function putTriangles(tris, m, f32, fi) {
-      for (let k = 0; k + 5 < tris.length; k += 6)
-        put(SOLID, tris[k], tris[k + 1], tris[k + 2], tris[k + 3], tris[k + 4], tris[k + 5], tris[k + 4], tris[k + 5], m, f32, fi, -1, 0);
-    }
-    // The kept shape of the outline at p (n points), found by a hash of its bits.
-    function shapeOf(f32, u32, p, n) {
-      let h = n;
-      for (let k = 0; k < 2 * n; ++k) h = Math.imul(h ^ u32[p + k], 16777619);
-      let list = shapes.get(h);
-      if (!list) {
-        if (shapes.size > 4096) shapes.clear();
-        shapes.set(h, list = []);
+    // Solid quads or triangles (a triangle repeats its last corner), eight numbers each from q.
+    function putSolid(q, step, f32, fi) {
+      for (let k = 0; k + step - 1 < q.length; k += step) {
+        const o = put(SOLID, f32, fi, -1);
+        for (let j = 0; j < 6; ++j) data[o + j] = q[k + j];
+        data[o + 6] = q[k + step - 2];
+        data[o + 7] = q[k + step - 1];
       }
-      for (const s of list) {
-        let same = s.pts.length === 2 * n;
-        for (let k = 0; same && k < 2 * n; ++k) same = s.pts[k] === f32[p + k];
-        if (same) return s;
-      }
-      const s = { pts: f32.slice(p, p + 2 * n), fill: null, outlines: new Map() };
-      list.push(s);
-      return s;
     }
 
+    // `list` is the page's reader of the engine's draw list (page.js).
     const m = new Float64Array(6);
-    function draw(M, layout, info, text, w, h) {
-      const [commands, count, points, indices, sw, sh, clear] = info;
-      const f32 = M.HEAPF32, u32 = M.HEAPU32, u8 = M.HEAPU8;
-      const [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
-        oFontSize, oAlign] = layout;
-      const sx = w / sw, sy = h / sh;
+    let width = 0, height = 0;
+    function draw(list, w, h) {
+      const f32 = list.f32, u32 = list.u32;
+      const sx = w / list.sw, sy = h / list.sh;
       for (let attempt = 0; attempt < 2; ++attempt) {
         used = 0;
         atlasFull = false;
-        for (let i = 0; i < count; ++i) {
-          const c = commands + i * size;
-          const kind = u8[c + oKind];
-          const t = (c + oTransform) >> 2;
-          const a = f32[t], b = f32[t + 1], cc = f32[t + 2], d = f32[t + 3], tx = f32[t + 4], ty = f32[t + 5];
-          const box = (c + oBox) >> 2;
-          let x = f32[box], y = f32[box + 1], bw = f32[box + 2], bh = f32[box + 3];
-          if (bw < 0) { x += bw; bw = -bw; }
-          if (bh < 0) { y += bh; bh = -bh; }
-          const fi = (c + oColor) >> 2, si = (c + oStroke) >> 2;
-          const fillA = f32[fi + 3], strokeW = f32[(c + oStrokeWidth) >> 2], strokeA = f32[si + 3];
-          const stroked = strokeA > 0 && strokeW > 0;
+        for (let i = 0; i < list.count; ++i) {
+          const c = list.at(i);
+          const kind = c.kind, fi = c.fill, si = c.stroke, strokeW = c.strokeWidth, stroked = c.stroked;
           if (kind === 5) {
-            if (fillA <= 0) continue;
-            const s = text(u32[(c + oText) >> 2]);
-            if (!s) continue;
-            const align = u8[c + oAlign];
-            const ax = align === 0 ? x : align === 2 ? x + bw : x + bw / 2;
-            m[0] = sx * a; m[1] = sy * b; m[2] = -sx * cc; m[3] = -sy * d;
-            m[4] = sx * (a * ax + cc * (y + bh / 2) + tx); m[5] = sy * (b * ax + d * (y + bh / 2) + ty);
-            const fontSize = f32[(c + oFontSize) >> 2] > 0 ? f32[(c + oFontSize) >> 2] : bh * 0.8;
+            if (c.fillA <= 0) continue;
+            const t = list.textOf(c.text);
+            if (!t.s) continue;
+            const ax = c.align === 0 ? c.x : c.align === 2 ? c.x + c.w : c.x + c.w / 2, ay = c.y + c.h / 2;
+            m[0] = sx * c.a; m[1] = sy * c.b; m[2] = -sx * c.c; m[3] = -sy * c.d;
+            m[4] = sx * (c.a * ax + c.c * ay + c.tx); m[5] = sy * (c.b * ax + c.d * ay + c.ty);
             // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
             const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
-            const px = Math.max(1, Math.round(fontSize * scale * 4) / 4);
-            const e = label(s, px, align);
+            const px = Math.max(1, Math.round(c.fontSize * scale * 4) / 4);
+            const e = label(t, px, c.align);
             if (!e) continue;
-            const k = fontSize / px;  // label pixels to text space
+            const k = c.fontSize / px;  // label pixels to text space
             m[0] *= k; m[1] *= k; m[2] *= k; m[3] *= k;
-            put(TEXT, -e.ax, -e.ch / 2, e.cw, e.ch, e.u0, e.v0, e.u1, e.v1, m, f32, fi, -1, 0);
+            const o = put(TEXT, f32, fi, -1);
+            data[o] = -e.ax; data[o + 1] = -e.ch / 2; data[o + 2] = e.cw; data[o + 3] = e.ch;
+            data[o + 4] = e.u0; data[o + 5] = e.v0; data[o + 6] = e.u1; data[o + 7] = e.v1;
             continue;
           }
-          m[0] = sx * a; m[1] = sy * b; m[2] = sx * cc; m[3] = sy * d; m[4] = sx * tx; m[5] = sy * ty;
+          m[0] = sx * c.a; m[1] = sy * c.b; m[2] = sx * c.c; m[3] = sy * c.d; m[4] = sx * c.tx; m[5] = sy * c.ty;
           if (kind <= 2) {
-            if (fillA <= 0 && !stroked) continue;
-            const r = kind === 1 ? f32[(c + oRadius) >> 2] : 0;
-            put(kind === 2 ? ELLIPSE : BOX, x, y, bw, bh, r, 0, 0, 0, m, f32, fi, stroked ? si : -1, stroked ? strokeW : 0);
+            if (c.fillA <= 0 && !stroked) continue;
+            const o = put(kind === 2 ? ELLIPSE : BOX, f32, fi, stroked ? si : -1);
+            data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.w; data[o + 3] = c.h;
+            data[o + 4] = kind === 1 ? c.radius : 0; data[o + 5] = data[o + 6] = data[o + 7] = 0;
+            if (stroked) data[o + 15] = strokeW;
           } else if (kind === 3) {
-            const n = u32[(c + oCount) >> 2];
-            if (n < 2) continue;
-            const s = shapeOf(f32, u32, (points >> 2) + u32[(c + oFirst) >> 2] * 2, n);
-            if (fillA > 0) {
+            if (c.count < 2) continue;
+            const s = list.shapeOf(c);
+            if (c.fillA > 0) {
               if (!s.fill) s.fill = triangulate(s.pts);
-              putTriangles(s.fill, m, f32, fi);
+              putSolid(s.fill, 6, f32, fi);
             }
             if (stroked) {
+              if (!s.outlines) s.outlines = new Map();  // stroke width -> quads
               let q = s.outlines.get(strokeW);
               if (!q) { q = outline(s.pts, strokeW); s.outlines.set(strokeW, q); }
-              for (let k = 0; k + 7 < q.length; k += 8)
-                put(SOLID, q[k], q[k + 1], q[k + 2], q[k + 3], q[k + 4], q[k + 5], q[k + 6], q[k + 7], m, f32, si, -1, 0);
+              putSolid(q, 8, f32, si);
             }
           } else if (kind === 4) {
-            if (fillA <= 0) continue;
-            const first = u32[(c + oFirst) >> 2], n = u32[(c + oCount) >> 2], fi0 = u32[(c + oFirstIndex) >> 2];
-            const p = (points >> 2) + first * 2, idx = (indices >> 2) + fi0;
-            for (let k = 0; k + 2 < n; k += 3) {
-              const p0 = p + u32[idx + k] * 2, p1 = p + u32[idx + k + 1] * 2, p2 = p + u32[idx + k + 2] * 2;
-              put(SOLID, f32[p0], f32[p0 + 1], f32[p1], f32[p1 + 1], f32[p2], f32[p2 + 1], f32[p2], f32[p2 + 1], m, f32, fi, -1, 0);
+            if (c.fillA <= 0) continue;
+            const p = c.points, idx = c.indices;
+            for (let k = 0; k + 2 < c.count; k += 3) {
+              const o = put(SOLID, f32, fi, -1);
+              for (let v = 0; v < 3; ++v) {
+                const q = p + u32[idx + k + v] * 2;
+                data[o + 2 * v] = f32[q];
+                data[o + 2 * v + 1] = f32[q + 1];
+              }
+              data[o + 6] = data[o + 4];
+              data[o + 7] = data[o + 5];
             }
           }
         }
         if (!atlasFull) break;
-        labels = new Map();  // the atlas is full: start it again with this frame's labels
+        ++generation;  // the atlas is full: start it again with this frame's labels
         shelfX = shelfY = shelfH = 0;
       }
-      gl.viewport(0, 0, w, h);
-      const ci = clear >> 2;
+      if (w !== width || h !== height) {  // the state a frame sets only when it changes
+        width = w;
+        height = h;
+        gl.viewport(0, 0, w, h);
+        gl.uniform2f(uSize, w, h);
+      }
+      const ci = list.clear;
       gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
-      gl.uniform2f(uSize, w, h);
       gl.bindBuffer(gl.ARRAY_BUFFER, instances);
       if (used * FLOATS > capacity) {
         capacity = data.length;
