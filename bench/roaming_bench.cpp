@@ -3,8 +3,10 @@
 // tweens, animators, UI layout, the draw list), then the raw mirror of the engine's world
 // (same shapes, sizes, flags, walls and positions, see support/raw_mirror.h) stepped as many
 // fixed steps as the engine ran in that frame, solved as the engine's were (a packed crowd
-// steps with fewer iterations and no time of impact). The two are timed apart and read as one
-// ratio; the live alien count is the engine's.
+// steps with fewer iterations and no time of impact) and followed by the same put-back of
+// bodies pressed into the walls. The two are timed apart and read as one ratio; the live
+// alien count is the engine's. A second mirror without the put-back shows what Box2D alone
+// costs when bodies may sink into the walls (and the crowd spreads into them).
 //
 // Cases: what taps reach (four taps a second, spread over the stage, for a minute of play,
 // so that aliens are spawned, removed and eaten as in play), and forced counts held with
@@ -27,13 +29,24 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 struct SideBySide {
   bench::RoamingStage& stage;
-  bench::RawMirror mirror;
-  double engineSeconds = 0, rawSeconds = 0;
-  double aliens = 0, engineContacts = 0, rawContacts = 0;
+  bench::RawMirror mirror, plain;
+  double engineSeconds = 0, rawSeconds = 0, plainSeconds = 0;
+  double aliens = 0, engineContacts = 0, rawContacts = 0, plainContacts = 0;
   int maxAliens = 0;
   int64_t frames = 0;
 
-  explicit SideBySide(bench::RoamingStage& s) : stage(s), mirror(s.physics().world()) {}
+  explicit SideBySide(bench::RoamingStage& s)
+      : stage(s), mirror(s.physics().world(), true), plain(s.physics().world(), false) {}
+
+  // `steps` fixed steps of a mirror, solved as the engine's last step was; its time.
+  double stepMirror(bench::RawMirror& m, int64_t steps) {
+    m.sync();
+    const al::PhysicsWorld::StepSettings& how = stage.physics().lastStep();
+    Clock::time_point t0 = Clock::now();
+    for (int64_t i = 0; i < steps; ++i)
+      m.step(al::Engine::kFixedDeltaTime, how.velocityIterations, how.positionIterations, how.continuous);
+    return Seconds(Clock::now() - t0);
+  }
 
   // One frame of each; returns the engine's time.
   double frame() {
@@ -42,21 +55,16 @@ struct SideBySide {
     stage.frame();
     Clock::time_point t1 = Clock::now();
     const int64_t steps = stage.fixedSteps() - before;
-    mirror.sync();
-    al::PhysicsWorld& w = stage.physics();
-    Clock::time_point t2 = Clock::now();
-    const al::PhysicsWorld::StepSettings& how = w.lastStep();
-    for (int64_t i = 0; i < steps; ++i)
-      mirror.step(al::Engine::kFixedDeltaTime, how.velocityIterations, how.positionIterations, how.continuous);
-    Clock::time_point t3 = Clock::now();
     const double engine = Seconds(t1 - t0);
     engineSeconds += engine;
-    rawSeconds += Seconds(t3 - t2);
+    rawSeconds += stepMirror(mirror, steps);
+    plainSeconds += stepMirror(plain, steps);
     const int live = stage.liveAliens();
     aliens += live;
     maxAliens = std::max(maxAliens, live);
-    engineContacts += bench::TouchingContacts(w.world());
+    engineContacts += bench::TouchingContacts(stage.physics().world());
     rawContacts += mirror.touchingContacts();
+    plainContacts += plain.touchingContacts();
     ++frames;
     return engine;
   }
@@ -70,6 +78,8 @@ struct SideBySide {
     state.counters["max_aliens"] = maxAliens;
     state.counters["contacts"] = engineContacts / n;
     state.counters["raw_contacts"] = rawContacts / n;
+    state.counters["plain_us"] = plainSeconds / n * 1e6;
+    state.counters["plain_contacts"] = plainContacts / n;
     state.counters["escaped"] = stage.aliensOutOfSight();
   }
 };

@@ -1,5 +1,7 @@
 #include "bench/support/raw_mirror.h"
 
+#include "platform/physics2d/static_put_back.h"
+
 namespace bench {
 
 namespace {
@@ -16,7 +18,8 @@ uintptr_t FirstCollider(const b2Body& b) {
 
 }  // namespace
 
-RawMirror::RawMirror(const b2World& engineWorld) : engine_(engineWorld), world_(engineWorld.GetGravity()) {
+RawMirror::RawMirror(const b2World& engineWorld, bool putBack)
+    : engine_(engineWorld), world_(engineWorld.GetGravity()), putBack_(putBack) {
   world_.SetContinuousPhysics(engineWorld.GetContinuousPhysics());
   world_.SetAllowSleeping(engineWorld.GetAllowSleeping());
   sync();
@@ -109,6 +112,7 @@ void RawMirror::step(float dt, int velocityIterations, int positionIterations, b
       l.body->SetLinearVelocity(l.lastSlow);
   }
   world_.Step(dt, velocityIterations, positionIterations);
+  if (putBack_) al::PutBackFromStatics(world_);
 }
 
 int RawMirror::touchingContacts() const { return TouchingContacts(world_); }
