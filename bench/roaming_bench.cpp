@@ -6,7 +6,9 @@
 // steps with fewer iterations and no time of impact) and followed by the same put-back of
 // bodies pressed into the walls. The two are timed apart and read as one ratio; the live
 // alien count is the engine's. A second mirror without the put-back shows what Box2D alone
-// costs when bodies may sink into the walls (and the crowd spreads into them).
+// costs when bodies may sink into the walls (and the crowd spreads into them). The engine's
+// physics (its fixed steps with their hooks, the world's step and the collision hooks) is
+// timed on its own as well, for a peer engine's update step beside it.
 //
 // Cases: what taps reach (four taps a second, spread over the stage, for a minute of play,
 // so that aliens are spawned, removed and eaten as in play), and forced counts held with
@@ -30,7 +32,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 struct SideBySide {
   bench::RoamingStage& stage;
   bench::RawMirror mirror, plain;
-  double engineSeconds = 0, rawSeconds = 0, plainSeconds = 0;
+  double engineSeconds = 0, physicsSeconds = 0, rawSeconds = 0, plainSeconds = 0;
   double aliens = 0, engineContacts = 0, rawContacts = 0, plainContacts = 0;
   int maxAliens = 0;
   int64_t frames = 0;
@@ -57,6 +59,7 @@ struct SideBySide {
     const int64_t steps = stage.fixedSteps() - before;
     const double engine = Seconds(t1 - t0);
     engineSeconds += engine;
+    physicsSeconds += Seconds(stage.physicsEnd() - t0);
     rawSeconds += stepMirror(mirror, steps);
     plainSeconds += stepMirror(plain, steps);
     const int live = stage.liveAliens();
@@ -72,6 +75,7 @@ struct SideBySide {
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["engine_us"] = engineSeconds / n * 1e6;
+    state.counters["physics_us"] = physicsSeconds / n * 1e6;
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
     state.counters["aliens"] = aliens / n;
@@ -95,9 +99,7 @@ bool Open(bench::RoamingStage& stage, benchmark::State& state) {
 void RoamingForced(benchmark::State& state) {
   bench::RoamingStage stage;
   if (!Open(stage, state)) return;
-  bench::Lcg rng(7);
-  stage.spawn(static_cast<int>(state.range(0)), bench::RoamingStage::Kind::Bug, rng);
-  stage.frames(300);
+  stage.forced(static_cast<int>(state.range(0)));
   SideBySide sbs(stage);
   for (auto _ : state) state.SetIterationTime(sbs.frame());
   sbs.report(state);
