@@ -46,7 +46,7 @@ struct SideBySide {
     const al::PhysicsWorld::StepSettings& how = stage.physics().lastStep();
     Clock::time_point t0 = Clock::now();
     for (int64_t i = 0; i < steps; ++i)
-      m.step(al::Engine::kFixedDeltaTime, how.velocityIterations, how.positionIterations, how.continuous);
+      m.step(al::Engine::kFixedDeltaTime, how);
     return Seconds(Clock::now() - t0);
   }
 

@@ -101,8 +101,9 @@ void RawMirror::sync() {
   }
 }
 
-void RawMirror::step(float dt, int velocityIterations, int positionIterations, bool continuous) {
-  world_.SetContinuousPhysics(continuous);
+void RawMirror::step(float dt, const al::PhysicsWorld::StepSettings& how) {
+  world_.SetContinuousPhysics(how.continuous);
+  world_.SetWarmStarting(how.warmStarting);
   for (Limited& l : limited_) {
     b2Vec2 v = l.body->GetLinearVelocity();
     float m = v.Length();
@@ -111,7 +112,7 @@ void RawMirror::step(float dt, int velocityIterations, int positionIterations, b
     else if (m > kSpeedCeiling)
       l.body->SetLinearVelocity(l.lastSlow);
   }
-  world_.Step(dt, velocityIterations, positionIterations);
+  world_.Step(dt, how.velocityIterations, how.positionIterations);
   if (putBack_) al::PutBackFromStatics(world_);
 }
 

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/physics2d/world.h"
+
 namespace bench {
 
 class RawMirror {
@@ -24,10 +26,11 @@ class RawMirror {
   RawMirror(const b2World& engineWorld, bool putBack);
 
   void sync();
-  // One step solved as the engine's last one was (iterations, continuous collision), with
+  // One step solved as the engine's last one was (iterations, continuous collision, warm
+  // starting), with
   // the aliens' per-step speed limit (the one rule of the app that keeps a bouncing crowd
   // from gaining energy), and the put-back when the mirror has it.
-  void step(float dt, int velocityIterations, int positionIterations, bool continuous);
+  void step(float dt, const al::PhysicsWorld::StepSettings& how);
 
   b2World& world() { return world_; }
   int bodyCount() const { return world_.GetBodyCount(); }

@@ -484,7 +484,9 @@ void PhysicsWorld::physicsStep(float dt) {
   lastStep_.continuous = continuous && !packed_;
   lastStep_.velocityIterations = packed_ ? std::min(velocityIterations, kPackedVelocityIterations) : velocityIterations;
   lastStep_.positionIterations = packed_ ? std::min(positionIterations, kPackedPositionIterations) : positionIterations;
+  lastStep_.warmStarting = !packed_;
   world_.SetContinuousPhysics(lastStep_.continuous);
+  world_.SetWarmStarting(lastStep_.warmStarting);
   world_.Step(dt, lastStep_.velocityIterations, lastStep_.positionIterations);
   stepping_ = false;
   keepOutOfStatics();
