@@ -445,8 +445,9 @@ void PhysicsWorld::writeBack() {
     }
     const GameObject* parent = s.object->parent();
     if (!f.valid || f.parent != parent) frameFor(parent, f);
+    // The frame is of the object's parent, which writing the object does not move: it holds
+    // for the next slot with the same parent (one below this object has another parent).
     writeSlot(s, f);
-    if (!s.object->children().empty()) f.valid = false;  // it may be an ancestor of the next
   }
   if (deferred_.empty()) return;
   // Bodies below moving bodies are written after them, outermost first, so that each ends
