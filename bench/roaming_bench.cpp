@@ -3,8 +3,12 @@
 // tweens, animators, UI layout, the draw list), then the raw mirror of the engine's world
 // (same shapes, sizes, flags, walls and positions, see support/raw_mirror.h) stepped as many
 // fixed steps as the engine ran in that frame, solved as the engine's were (a packed crowd
-// steps with fewer iterations and no time of impact). The two are timed apart and read as one
-// ratio; the live alien count is the engine's.
+// steps with fewer iterations and no time of impact) and followed by the same put-back of
+// bodies pressed into the walls. The two are timed apart and read as one ratio; the live
+// alien count is the engine's. A second mirror without the put-back shows what Box2D alone
+// costs when bodies may sink into the walls (and the crowd spreads into them). The engine's
+// physics (its fixed steps with their hooks, the world's step and the collision hooks) is
+// timed on its own as well, for a peer engine's update step beside it.
 //
 // Cases: what taps reach (four taps a second, spread over the stage, for a minute of play,
 // so that aliens are spawned, removed and eaten as in play), and forced counts held with
@@ -27,13 +31,24 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 struct SideBySide {
   bench::RoamingStage& stage;
-  bench::RawMirror mirror;
-  double engineSeconds = 0, rawSeconds = 0;
-  double aliens = 0, engineContacts = 0, rawContacts = 0;
+  bench::RawMirror mirror, plain;
+  double engineSeconds = 0, physicsSeconds = 0, rawSeconds = 0, plainSeconds = 0;
+  double aliens = 0, engineContacts = 0, rawContacts = 0, plainContacts = 0;
   int maxAliens = 0;
   int64_t frames = 0;
 
-  explicit SideBySide(bench::RoamingStage& s) : stage(s), mirror(s.physics().world()) {}
+  explicit SideBySide(bench::RoamingStage& s)
+      : stage(s), mirror(s.physics().world(), true), plain(s.physics().world(), false) {}
+
+  // `steps` fixed steps of a mirror, solved as the engine's last step was; its time.
+  double stepMirror(bench::RawMirror& m, int64_t steps) {
+    m.sync();
+    const al::PhysicsWorld::StepSettings& how = stage.physics().lastStep();
+    Clock::time_point t0 = Clock::now();
+    for (int64_t i = 0; i < steps; ++i)
+      m.step(al::Engine::kFixedDeltaTime, how);
+    return Seconds(Clock::now() - t0);
+  }
 
   // One frame of each; returns the engine's time.
   double frame() {
@@ -42,21 +57,17 @@ struct SideBySide {
     stage.frame();
     Clock::time_point t1 = Clock::now();
     const int64_t steps = stage.fixedSteps() - before;
-    mirror.sync();
-    al::PhysicsWorld& w = stage.physics();
-    Clock::time_point t2 = Clock::now();
-    const al::PhysicsWorld::StepSettings& how = w.lastStep();
-    for (int64_t i = 0; i < steps; ++i)
-      mirror.step(al::Engine::kFixedDeltaTime, how.velocityIterations, how.positionIterations, how.continuous);
-    Clock::time_point t3 = Clock::now();
     const double engine = Seconds(t1 - t0);
     engineSeconds += engine;
-    rawSeconds += Seconds(t3 - t2);
+    physicsSeconds += Seconds(stage.physicsEnd() - t0);
+    rawSeconds += stepMirror(mirror, steps);
+    plainSeconds += stepMirror(plain, steps);
     const int live = stage.liveAliens();
     aliens += live;
     maxAliens = std::max(maxAliens, live);
-    engineContacts += bench::TouchingContacts(w.world());
+    engineContacts += bench::TouchingContacts(stage.physics().world());
     rawContacts += mirror.touchingContacts();
+    plainContacts += plain.touchingContacts();
     ++frames;
     return engine;
   }
@@ -64,12 +75,15 @@ struct SideBySide {
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["engine_us"] = engineSeconds / n * 1e6;
+    state.counters["physics_us"] = physicsSeconds / n * 1e6;
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
     state.counters["aliens"] = aliens / n;
     state.counters["max_aliens"] = maxAliens;
     state.counters["contacts"] = engineContacts / n;
     state.counters["raw_contacts"] = rawContacts / n;
+    state.counters["plain_us"] = plainSeconds / n * 1e6;
+    state.counters["plain_contacts"] = plainContacts / n;
     state.counters["escaped"] = stage.aliensOutOfSight();
   }
 };
@@ -85,9 +99,7 @@ bool Open(bench::RoamingStage& stage, benchmark::State& state) {
 void RoamingForced(benchmark::State& state) {
   bench::RoamingStage stage;
   if (!Open(stage, state)) return;
-  bench::Lcg rng(7);
-  stage.spawn(static_cast<int>(state.range(0)), bench::RoamingStage::Kind::Bug, rng);
-  stage.frames(300);
+  stage.forced(static_cast<int>(state.range(0)));
   SideBySide sbs(stage);
   for (auto _ : state) state.SetIterationTime(sbs.frame());
   sbs.report(state);

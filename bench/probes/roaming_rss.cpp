@@ -11,25 +11,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/count_arg.h"
 #include "bench/support/roaming_stage.h"
 #include "platform/core/log.h"
 
-namespace {
-
-bool ReadCount(const char* text, long lo, long hi, long& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (end == text || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   long aliens = 400, seconds = 60;
-  if (argc > 3 || (argc > 1 && !ReadCount(argv[1], 0, 5000, aliens)) ||
-      (argc > 2 && !ReadCount(argv[2], 1, 3600, seconds))) {
+  if (argc > 3 || (argc > 1 && !bench::ReadCount(argv[1], 0, 5000, aliens)) ||
+      (argc > 2 && !bench::ReadCount(argv[2], 1, 3600, seconds))) {
     std::fprintf(stderr, "usage: alienlab_rss [ALIENS (0-5000) [SECONDS (1-3600)]]\n");
     return 2;
   }
@@ -39,8 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "alienlab_rss: %s\n", error.c_str());
     return 1;
   }
-  bench::Lcg rng(7);
-  stage.spawn(static_cast<int>(aliens), bench::RoamingStage::Kind::Bug, rng);
+  stage.forced(static_cast<int>(aliens), 0);
   const int frames = static_cast<int>(seconds * 60);
   stage.frames(frames);
   if (stage.engine().failed()) {

@@ -1,5 +1,7 @@
 #include "bench/support/raw_mirror.h"
 
+#include "platform/physics2d/static_put_back.h"
+
 namespace bench {
 
 namespace {
@@ -16,7 +18,8 @@ uintptr_t FirstCollider(const b2Body& b) {
 
 }  // namespace
 
-RawMirror::RawMirror(const b2World& engineWorld) : engine_(engineWorld), world_(engineWorld.GetGravity()) {
+RawMirror::RawMirror(const b2World& engineWorld, bool putBack)
+    : engine_(engineWorld), world_(engineWorld.GetGravity()), putBack_(putBack) {
   world_.SetContinuousPhysics(engineWorld.GetContinuousPhysics());
   world_.SetAllowSleeping(engineWorld.GetAllowSleeping());
   sync();
@@ -98,8 +101,9 @@ void RawMirror::sync() {
   }
 }
 
-void RawMirror::step(float dt, int velocityIterations, int positionIterations, bool continuous) {
-  world_.SetContinuousPhysics(continuous);
+void RawMirror::step(float dt, const al::PhysicsWorld::StepSettings& how) {
+  world_.SetContinuousPhysics(how.continuous);
+  world_.SetWarmStarting(how.warmStarting);
   for (Limited& l : limited_) {
     b2Vec2 v = l.body->GetLinearVelocity();
     float m = v.Length();
@@ -108,7 +112,8 @@ void RawMirror::step(float dt, int velocityIterations, int positionIterations, b
     else if (m > kSpeedCeiling)
       l.body->SetLinearVelocity(l.lastSlow);
   }
-  world_.Step(dt, velocityIterations, positionIterations);
+  world_.Step(dt, how.velocityIterations, how.positionIterations);
+  if (putBack_) al::PutBackFromStatics(world_);
 }
 
 int RawMirror::touchingContacts() const { return TouchingContacts(world_); }

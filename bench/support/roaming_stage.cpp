@@ -20,10 +20,21 @@ class FixedStepCounter : public al::Component {
   void FixedUpdate() override { ++steps; }
 };
 
+// Stamps the end of each frame's physics: the first system's input step comes right after
+// the fixed steps.
+class PhysicsEndClock final : public al::EngineSystem {
+ public:
+  void input() override { at = std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point at;
+};
+
 }  // namespace bench
 
 using bench::FixedStepCounter;
 AL_REGISTER(FixedStepCounter) {}
+namespace bench {
+AL_SYSTEM(PhysicsEndClock, 0)
+}  // namespace bench
 
 namespace bench {
 
@@ -127,6 +138,11 @@ int RoamingStage::aliensOutOfSight(float margin) const {
     if (p.x < a.x + margin || p.x > b.x - margin || p.y < a.y + margin || p.y > b.y - margin) ++out;
   }
   return out;
+}
+
+std::chrono::steady_clock::time_point RoamingStage::physicsEnd() const {
+  const PhysicsEndClock* clock = engine_->system<PhysicsEndClock>();
+  return clock ? clock->at : std::chrono::steady_clock::time_point{};
 }
 
 int64_t RoamingStage::fixedSteps() const { return steps_ ? steps_->steps : 0; }

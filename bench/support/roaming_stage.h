@@ -3,6 +3,7 @@
 // headless runner opens it, at a phone's 1080x1920, switched to the roaming stage; aliens
 // spawned where a finger would put them, by taps or (for a forced count) straight through
 // the tap handler's spawn.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,13 @@ class RoamingStage {
   // or drawn as a tap draws them. Bugs never eat one another, so a count of bugs holds.
   enum class Kind { Drawn, Bug, Alien };
   void spawn(int n, Kind kind, Lcg& rng);
+  // The forced case of the benchmarks: `n` bugs spawned at once (from one seed, so every
+  // program that asks has the same crowd), then `settle` frames to jam or spread.
+  void forced(int n, int settle = 300) {
+    Lcg rng(7);
+    spawn(n, Kind::Bug, rng);
+    frames(settle);
+  }
   // A finger down at a random point of the stage; `release` lifts it.
   void press(Lcg& rng);
   void release();
@@ -63,6 +71,9 @@ class RoamingStage {
   // Aliens whose centre is outside the screen's visible area (world units, `margin` inside
   // it counts as out).
   int aliensOutOfSight(float margin = 0) const;
+  // When the last frame's physics ended (its fixed steps with their hooks, the world's step
+  // and the collision hooks): the frame's next step (input) starts there.
+  std::chrono::steady_clock::time_point physicsEnd() const;
   // Fixed physics steps the engine has run so far.
   int64_t fixedSteps() const;
 

@@ -120,8 +120,8 @@ void Engine::notifyDestroyed(Component* c) {
 }
 
 void Engine::fixedStep() {
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
+    Component* c = fixedUpdaters_[i];
     if (c->alive() && c->started_ && c->enabledNotified_) c->FixedUpdate();
   }
   for (auto& s : systems_) s->physicsStep(kFixedDeltaTime);
@@ -149,8 +149,8 @@ void Engine::update() {
     }
   }
   // 5. every-frame hooks
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
     if (c->alive() && c->started_ && c->enabledNotified_) c->Update();
   }
   // 6. loads and timed sequences
@@ -159,8 +159,8 @@ void Engine::update() {
   // 7. tweens
   for (auto& s : systems_) s->tweens(deltaTime_);
   // 8. after-frame hooks
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+    Component* c = lateUpdaters_[i];
     if (c->alive() && c->started_ && c->enabledNotified_) c->LateUpdate();
   }
   for (auto& s : systems_) s->afterLateUpdate();
@@ -202,7 +202,8 @@ void Engine::collect() {
   scheduler_.collect();
   if (indexDirty_) {
     auto dead = [](Component* c) { return !c->alive(); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+      list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     for (auto& [cls, list] : byClass_) list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
     indexDirty_ = false;
@@ -224,6 +225,10 @@ void Engine::registerObject(Object* o) {
 void Engine::indexComponent(Component* c) {
   c->serial_ = nextSerial();
   components_.push_back(c);
+  const uint8_t hooks = c->classInfo()->hooks;
+  if (hooks & ClassInfo::kFixedUpdate) fixedUpdaters_.push_back(c);
+  if (hooks & ClassInfo::kUpdate) updaters_.push_back(c);
+  if (hooks & ClassInfo::kLateUpdate) lateUpdaters_.push_back(c);
   byClass_[c->classInfo()].push_back(c);
 }
 

@@ -226,6 +226,8 @@ class Engine {
   std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
 
   std::vector<Component*> components_;  // live components in creation order
+  // Those of them whose class has the hook, in the same order.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
   mutable std::unordered_map<const ClassInfo*, std::vector<const ClassInfo*>> derived_;
   std::vector<Component*> startQueue_;

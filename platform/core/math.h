@@ -43,7 +43,9 @@ struct Mat2D {
 
   static Mat2D trs(Vec2 t, float degrees, Vec2 s) {
     float r = degrees * 3.14159265358979f / 180.0f;
-    float cs = math::cos(r), sn = math::sin(r);
+    // Unrotated, the common case, needs no sine: cos(±0) is 1 and sin(±0) is ±0, exactly.
+    float cs = 1, sn = r;
+    if (r != 0) cs = math::cos(r), sn = math::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
   }
   Mat2D operator*(const Mat2D& o) const {

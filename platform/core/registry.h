@@ -13,6 +13,7 @@
 //   }
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -140,6 +141,10 @@ class ClassInfo {
   // Plain functions (a std::function for each class costs the browser's download far more).
   std::unique_ptr<Component> (*factory)() = nullptr;
   std::unique_ptr<Component> (*copier)(const Component&) = nullptr;
+  // The per-step hooks the class (or a base below Component) overrides: the engine calls
+  // only those, so that the many components with none cost the frame nothing.
+  enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+  uint8_t hooks = kAllHooks;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 
@@ -627,6 +632,23 @@ auto MakeCopier() -> std::unique_ptr<Component> (*)(const Component&) {
   else
     return nullptr;
 }
+// A hook named by &C::Hook is declared where its member pointer's class says: Component's
+// own (empty) one unless C or a base overrides it. One that cannot be named from here (not
+// public) counts as overridden.
+#define AL_HOOK_OVERRIDDEN(C, Hook)                                                        \
+  [] {                                                                                     \
+    if constexpr (requires { &C::Hook; })                                                  \
+      return !std::is_same_v<decltype(&C::Hook), void (::al::Component::*)()>;            \
+    else                                                                                   \
+      return true;                                                                         \
+  }()
+template <class C>
+uint8_t HooksOf() {
+  return static_cast<uint8_t>((AL_HOOK_OVERRIDDEN(C, FixedUpdate) ? ClassInfo::kFixedUpdate : 0) |
+                              (AL_HOOK_OVERRIDDEN(C, Update) ? ClassInfo::kUpdate : 0) |
+                              (AL_HOOK_OVERRIDDEN(C, LateUpdate) ? ClassInfo::kLateUpdate : 0));
+}
+#undef AL_HOOK_OVERRIDDEN
 }  // namespace detail
 
 template <class S>
@@ -662,6 +684,7 @@ class StructRegistrar {
       auto* ci = new ::al::ClassInfo(#Class, Class::Super::StaticClass());                 \
       ci->factory = ::al::detail::MakeFactory<Class, Instantiable>();                      \
       if (ci->factory) ci->copier = ::al::detail::MakeCopier<Class>();                     \
+      ci->hooks = ::al::detail::HooksOf<Class>();                                           \
       ::al::Registry::get().add(ci);                                                       \
       ::al::ClassRegistrar<Class> reg(ci);                                                 \
       al_register_##Class(reg);                                                            \

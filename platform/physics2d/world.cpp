@@ -6,6 +6,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/physics2d/collision2d.h"
+#include "platform/physics2d/static_put_back.h"
 
 namespace al {
 
@@ -110,11 +111,6 @@ namespace {
 // A packed crowd's steps solve with fewer iterations: its bodies only push one another
 // apart, and their faces against static bodies are kept by keepOutOfStatics.
 constexpr int kPackedVelocityIterations = 4, kPackedPositionIterations = 2;
-// How deep a dynamic body may sink into a static one before it is put back: a discrete step
-// lets a body a few thousandths of a unit in, a crowd pressing on it a unit and more. Put
-// back less often, a body leaves its broad-phase box less often, which is much of what a
-// packed step costs; 0.3 still keeps the centre of anything wider than 0.6 units in the field.
-constexpr float kStaticPenetration = 0.3f;
 // Touching neighbours per dynamic body, on average, at which the world counts as packed,
 // and below which it no longer does.
 constexpr float kPackedNeighbours = 4.0f, kLoosenedNeighbours = 3.0f;
@@ -449,8 +445,9 @@ void PhysicsWorld::writeBack() {
     }
     const GameObject* parent = s.object->parent();
     if (!f.valid || f.parent != parent) frameFor(parent, f);
+    // The frame is of the object's parent, which writing the object does not move: it holds
+    // for the next slot with the same parent (one below this object has another parent).
     writeSlot(s, f);
-    if (!s.object->children().empty()) f.valid = false;  // it may be an ancestor of the next
   }
   if (deferred_.empty()) return;
   // Bodies below moving bodies are written after them, outermost first, so that each ends
@@ -488,7 +485,9 @@ void PhysicsWorld::physicsStep(float dt) {
   lastStep_.continuous = continuous && !packed_;
   lastStep_.velocityIterations = packed_ ? std::min(velocityIterations, kPackedVelocityIterations) : velocityIterations;
   lastStep_.positionIterations = packed_ ? std::min(positionIterations, kPackedPositionIterations) : positionIterations;
+  lastStep_.warmStarting = !packed_;
   world_.SetContinuousPhysics(lastStep_.continuous);
+  world_.SetWarmStarting(lastStep_.warmStarting);
   world_.Step(dt, lastStep_.velocityIterations, lastStep_.positionIterations);
   stepping_ = false;
   keepOutOfStatics();
@@ -503,36 +502,8 @@ void PhysicsWorld::physicsStep(float dt) {
 // ----- the packed crowd ------------------------------------------------------------------------
 
 void PhysicsWorld::keepOutOfStatics() {
-  int touching = 0, dynamics = 0;
-  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) dynamics += b->GetType() == b2_dynamicBody;
-  for (b2Contact* c = world_.GetContactList(); c; c = c->GetNext()) {
-    b2Fixture* fa = c->GetFixtureA();
-    b2Fixture* fb = c->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor() || !c->IsEnabled()) continue;
-    b2Body* a = fa->GetBody();
-    b2Body* b = fb->GetBody();
-    const bool staticA = a->GetType() == b2_staticBody, staticB = b->GetType() == b2_staticBody;
-    if (!staticA && !staticB) {
-      touching += c->IsTouching();
-      continue;
-    }
-    b2Body* moving = staticA ? b : a;
-    if (staticA == staticB || moving->GetType() != b2_dynamicBody) continue;
-    // Where the shapes are now: the contact's own manifold is from before the step, and a
-    // pair that met during the step has none yet.
-    b2Manifold m;
-    c->Evaluate(&m, a->GetTransform(), b->GetTransform());
-    if (m.pointCount == 0) continue;
-    b2WorldManifold wm;
-    wm.Initialize(&m, a->GetTransform(), fa->GetShape()->m_radius, b->GetTransform(), fb->GetShape()->m_radius);
-    float deepest = 0;
-    for (int i = 0; i < m.pointCount; ++i) deepest = std::min(deepest, wm.separations[i]);
-    if (deepest >= -kStaticPenetration) continue;
-    // The normal points from A to B: out of the static body when it is A.
-    const b2Vec2 out = staticA ? wm.normal : -wm.normal;
-    moving->SetTransform(moving->GetPosition() + (-deepest - kStaticPenetration) * out, moving->GetAngle());
-  }
-  const float neighbours = dynamics > 0 ? 2.0f * static_cast<float>(touching) / static_cast<float>(dynamics) : 0;
+  const CrowdCount n = PutBackFromStatics(world_);
+  const float neighbours = n.dynamics > 0 ? 2.0f * static_cast<float>(n.touching) / static_cast<float>(n.dynamics) : 0;
   packed_ = neighbours > (packed_ ? kLoosenedNeighbours : kPackedNeighbours);
 }
 

@@ -59,12 +59,16 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   // A crowd pressed together: its bodies touch more than a few others each on average. Time
   // of impact costs most there and matters least (a pressed body cannot build speed), so
   // such steps go without it, and bodies the crowd presses into static bodies are put back
-  // at their faces instead.
+  // at their faces instead. They also solve without warm starting: last step's pushes,
+  // applied again to a crowd that cannot make way, heat it up until bodies fly about at
+  // the solver's top speed and every broad-phase box swells (a jam left alone for 20 s
+  // went from 3.5 ms to 20 ms a frame); solved cold, the crowd comes to rest.
   bool packed() const { return packed_; }
   // How the last step was solved (for a raw world stepped beside this one).
   struct StepSettings {
     int velocityIterations = 8, positionIterations = 3;
     bool continuous = true;
+    bool warmStarting = true;
   };
   const StepSettings& lastStep() const { return lastStep_; }
 

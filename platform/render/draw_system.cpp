@@ -54,10 +54,14 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
   if (!obj->activeSelf()) return;
   Mat2D toRoot = parentToRoot * obj->transform().localMatrix();
   const auto& comps = obj->components();
+  // The kinds found by the first pass serve the second (the map keeps its entries in place).
+  constexpr size_t kKept = 16;
+  const ClassKind* kinds[kKept];
   bool startedGroup = false;
-  for (const auto& up : comps) {
-    Component* c = up.get();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
     const ClassKind& k = kindOf(c);
+    if (i < kKept) kinds[i] = &k;
     if (!k.root) continue;
     if (k.camera) {
       if (c->enabled()) {
@@ -74,10 +78,10 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
     toRoot = Mat2D{};
     startedGroup = true;
   }
-  for (const auto& up : comps) {
-    Component* c = up.get();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
     if (!c->enabled()) continue;
-    const ClassKind& k = kindOf(c);
+    const ClassKind& k = i < kKept ? *kinds[i] : kindOf(c);
     if (!k.drawable) continue;
     auto* d = At<Drawable>(c, k.drawableOffset);
     items_.push_back({d, toRoot, group, d->drawOrder(), seq_++, obj->layer()});

@@ -25,16 +25,6 @@ AL_REGISTER(ShapeRenderer) {
   r.field("sortingOrder", &ShapeRenderer::sortingOrder);
 }
 
-const Sprite* SpriteRenderer::resolvedSprite() {
-  uint32_t gen = SpriteLibrary::generation();
-  if (gen != cachedGeneration_ || sprite != cachedName_) {
-    cachedGeneration_ = gen;
-    cachedName_ = sprite;
-    cached_ = sprite.empty() ? nullptr : SpriteLibrary::Find(sprite);
-  }
-  return cached_;
-}
-
 void SpriteRenderer::emitDraw(DrawList& list, const Mat2D& objectToScreen) {
   const Sprite* s = resolvedSprite();
   if (!s) return;

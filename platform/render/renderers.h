@@ -27,12 +27,10 @@ class SpriteRenderer : public Component, public Drawable, public Tintable {
   void setTint(Color c) override { color = c; }
 
   // The sprite now named, looked up once per name (and again after SpriteLibrary::Clear()).
-  const Sprite* resolvedSprite();
+  const Sprite* resolvedSprite() { return lookup_.get(sprite); }
 
  private:
-  const Sprite* cached_ = nullptr;
-  std::string cachedName_;
-  uint32_t cachedGeneration_ = 0;
+  SpriteLookup lookup_;
 };
 
 enum class ShapeType { Rect, RoundedRect, Ellipse };

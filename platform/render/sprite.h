@@ -85,6 +85,26 @@ class SpriteLibrary {
   static const std::vector<std::string>& reports();
 };
 
+// The sprite a name gives, kept by a graphic that draws every frame: looked up once per
+// name, and again after SpriteLibrary::Clear(); nullptr for an empty name.
+class SpriteLookup {
+ public:
+  const Sprite* get(const std::string& name) {
+    const uint32_t gen = SpriteLibrary::generation();
+    if (gen != generation_ || name != name_) {
+      generation_ = gen;
+      name_ = name;
+      sprite_ = name.empty() ? nullptr : SpriteLibrary::Find(name);
+    }
+    return sprite_;
+  }
+
+ private:
+  const Sprite* sprite_ = nullptr;
+  std::string name_;
+  uint32_t generation_ = 0;
+};
+
 // Draws the sprite stretched over the box [x, x + w] x [y, y + h] of the space that
 // `toScreen` maps to pixels; every shape's colour is multiplied by `tint`.
 void EmitSprite(DrawList& list, const Sprite& sprite, const Mat2D& toScreen, float x, float y, float w, float h,

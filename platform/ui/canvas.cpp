@@ -176,6 +176,7 @@ namespace {
 // group that ignores its parents.
 template <class F>
 void ForEachGroup(const GameObject* obj, F&& f) {
+  if (!CanvasGroup::Any()) return;
   for (const GameObject* o = obj; o; o = o->parent())
     for (const auto& c : o->components()) {
       if (!c->enabled() || !c->classInfo()->isA(CanvasGroup::StaticClass())) continue;

@@ -112,6 +112,20 @@ class CanvasGroup : public Component {
   static float AlphaFor(const GameObject* obj);
   static bool InteractableFor(const GameObject* obj);
   static bool BlocksRaycastsFor(const GameObject* obj);
+  // Whether any group exists: without one, the walks above have nothing to find (every
+  // graphic asks for its alpha every frame).
+  static bool Any() { return Count::live > 0; }
+
+ private:
+  // Counts the groups that exist, copies included.
+  struct Count {
+    Count() { ++live; }
+    Count(const Count&) { ++live; }
+    Count& operator=(const Count&) = default;
+    ~Count() { --live; }
+    static inline int live = 0;
+  };
+  Count count_;
 };
 
 // The hit-test switch of a canvas: a canvas takes part in the hit test unless its object

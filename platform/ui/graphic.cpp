@@ -44,7 +44,7 @@ void Image::emitDraw(DrawList& list, const Mat2D& m) {
   if (c.a <= 0) return;
   Rect r = rect();
   if (!sprite.empty()) {
-    const Sprite* s = SpriteLibrary::Find(sprite);
+    const Sprite* s = lookup_.get(sprite);
     if (!s) return;
     if (preserveAspect && s->width > 0 && s->height > 0 && r.width > 0 && r.height > 0) {
       const float k = std::min(r.width / s->width, r.height / s->height);

@@ -10,6 +10,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/render/drawable.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/rect_transform.h"
 
 namespace al {
@@ -51,6 +52,9 @@ class Image : public Graphic {
   bool preserveAspect = false;  // fit the sprite's own proportions inside the rectangle
 
   void emitDraw(DrawList& list, const Mat2D& objectToScreen) override;
+
+ private:
+  SpriteLookup lookup_;
 };
 
 enum class TextAnchor {

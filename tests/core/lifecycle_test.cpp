@@ -206,3 +206,39 @@ TEST_F(Lifecycle, AnUnloadFromAHookSkipsWhatItRemovedInTheIterationInProgress) {
                                            "LateUpdate a"}));
   EXPECT_EQ(engine->findScene("B"), nullptr);
 }
+
+// Per-step hooks reach every class that has them: its own, a base's below Component, or one
+// it keeps out of public view; order stays creation order across classes.
+class StepHooks : public Component {
+  AL_COMPONENT(StepHooks, Component)
+ public:
+  std::string label = "?";
+  void FixedUpdate() override { Note("FixedUpdate " + label); }
+  void LateUpdate() override { Note("LateUpdate " + label); }
+};
+AL_REGISTER(StepHooks) { r.field("label", &StepHooks::label); }
+
+class InheritsStepHooks : public StepHooks {
+  AL_COMPONENT(InheritsStepHooks, StepHooks)
+};
+AL_REGISTER(InheritsStepHooks) {}
+
+class HiddenUpdate : public Component {
+  AL_COMPONENT(HiddenUpdate, Component)
+
+ protected:
+  void Update() override { Note("Update hidden"); }
+};
+AL_REGISTER(HiddenUpdate) {}
+
+TEST_F(Lifecycle, StepHooksReachOwnInheritedAndNonPublicOverridesInCreationOrder) {
+  files["scenes/A.json"] = R"({"objects": [
+    {"name": "A", "components": [{"type": "StepHooks", "label": "a"}, {"type": "HiddenUpdate"},
+                                 {"type": "Probe", "label": "p"}, {"type": "InheritsStepHooks", "label": "b"}]}]})";
+  ASSERT_TRUE(engine->openFirstScene("A"));
+  frames(1);
+  log.clear();
+  engine->step(Engine::kFixedDeltaTime);
+  EXPECT_EQ(log, (std::vector<std::string>{"FixedUpdate a", "FixedUpdate b", "Update hidden", "Update p",
+                                           "LateUpdate a", "LateUpdate p", "LateUpdate b"}));
+}

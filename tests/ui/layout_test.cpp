@@ -205,6 +205,20 @@ TEST_F(Layout, ACameraCanvasPutsCanvasUnitsIntoTheCameraView) {
   }
 }
 
+TEST_F(Layout, ACopiedGroupStillFadesItsGraphicsOnceTheOriginalIsGone) {
+  OpenCanvasScene(UiObject("Group", 0, 0, 400, 400, R"({"type": "CanvasGroup", "alpha": 0.5})",
+                           UiObject("Pic", 0, 0, 200, 100, R"({"type": "Image", "color": [1, 0, 0, 0.8]})")));
+  frames(1);
+  al::GameObject* copy = engine->instantiate(Obj("Canvas/Group"), Obj("Canvas"));
+  ASSERT_TRUE(copy);
+  al::Destroy(Obj("Canvas/Group"));
+  frames(1);
+  Image* pic = copy->Find("Pic")->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(pic->drawColor().a, 0.4f);
+  copy->GetComponent<CanvasGroup>()->alpha = 0.25f;
+  EXPECT_FLOAT_EQ(pic->drawColor().a, 0.2f);
+}
+
 TEST_F(Layout, GraphicsDrawWithTheirGroupsAlphaAndSkipWhatIsInvisible) {
   OpenCanvasScene(UiObject(
       "Group", 0, 0, 400, 400, R"({"type": "CanvasGroup", "alpha": 0.5})",
