@@ -353,6 +353,30 @@
     return h;
   }
 
+  // A table of kept objects found again by a run of array elements: find(view, at, n) gives the
+  // entry kept on the run view[at, at + n), or keeps make(a copy of the run), whose `key` must be
+  // that copy. A full table starts over.
+  function keptRuns(make) {
+    const table = new Map();  // hash of the run -> [entry]
+    return function find(view, at, n) {
+      const h = hashOf(view, at, n);
+      let same = table.get(h);
+      if (!same) {
+        if (table.size > 4096) table.clear();
+        table.set(h, same = []);
+      }
+      for (let j = 0; j < same.length; ++j) {
+        const key = same[j].key;
+        let equal = key.length === n;
+        for (let q = 0; equal && q < n; ++q) equal = key[q] === view[at + q];
+        if (equal) return same[j];
+      }
+      const e = make(view.slice(at, at + n));
+      same.push(e);
+      return e;
+    };
+  }
+
   // The engine's draw list, read in place in the module's memory: read() takes the last frame,
   // at(i) reads its command i into the one record `cmd` (indices into f32: `fill`, `stroke`,
   // `points`; the box with a negative size turned into the same box with a positive one), and
@@ -416,46 +440,19 @@
 
     const NO_TEXT = { s: '', lines: [] };
     const decoder = new TextDecoder();
-    const knownTexts = new Map();  // hash of the bytes -> [{ bytes, s, lines }]
+    const keptText = keptRuns((bytes) => {
+      const s = decoder.decode(bytes);
+      return { key: bytes, s, lines: s.split('\n') };
+    });
     function textOf(k) {
       if (k >= textCount) return NO_TEXT;
-      const u8 = self.u8, p = self.u32[texts + 2 * k], n = self.u32[texts + 2 * k + 1];
-      const h = hashOf(u8, p, n);
-      let same = knownTexts.get(h);
-      if (!same) {
-        if (knownTexts.size > 4096) knownTexts.clear();
-        knownTexts.set(h, same = []);
-      }
-      for (let j = 0; j < same.length; ++j) {
-        const e = same[j];
-        let equal = e.bytes.length === n;
-        for (let q = 0; equal && q < n; ++q) equal = e.bytes[q] === u8[p + q];
-        if (equal) return e;
-      }
-      const bytes = u8.slice(p, p + n), s = decoder.decode(bytes);
-      const e = { bytes, s, lines: s.split('\n') };
-      same.push(e);
-      return e;
+      return keptText(self.u8, self.u32[texts + 2 * k], self.u32[texts + 2 * k + 1]);
     }
 
-    const knownShapes = new Map();  // hash of the points' bits -> [{ pts }]
+    // Outlines are kept on their points' bits; `pts` reads the same bits as floats.
+    const keptShape = keptRuns((bits) => ({ key: bits, pts: new Float32Array(bits.buffer) }));
     function shapeOf(c) {
-      const f32 = self.f32, u32 = self.u32, p = c.points, n = 2 * c.count;
-      const h = hashOf(u32, p, n);
-      let same = knownShapes.get(h);
-      if (!same) {
-        if (knownShapes.size > 4096) knownShapes.clear();
-        knownShapes.set(h, same = []);
-      }
-      for (let j = 0; j < same.length; ++j) {
-        const s = same[j];
-        let equal = s.pts.length === n;
-        for (let q = 0; equal && q < n; ++q) equal = s.pts[q] === f32[p + q];
-        if (equal) return s;
-      }
-      const s = { pts: f32.slice(p, p + n) };
-      same.push(s);
-      return s;
+      return keptShape(self.u32, c.points, 2 * c.count);
     }
     return self;
   })();
