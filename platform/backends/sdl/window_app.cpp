@@ -58,9 +58,10 @@ class WindowApp {
  private:
   bool start(std::string& error);
   bool openWindow(std::string& error);
+  bool makeRenderer(std::string& error);
   void openFont();
   void openText();
-  void loop(std::vector<ScriptCommand> script);
+  bool loop(std::vector<ScriptCommand> script, std::string& error);
   void waitInBackground();
   void pumpEvents();
   void handle(const SDL_Event& e);
@@ -165,15 +166,17 @@ int WindowApp::run() {
     return 2;
   }
   engine_->setTrace(trace_);
-  if (!start(err)) {
-    std::fprintf(stderr, "alienlab: %s\n", err.c_str());
+  auto noWindow = [this](const std::string& why) {
+    std::fprintf(stderr, "alienlab: %s\n", why.c_str());
+    recorder_.reset();
     if (recordFile_) {
       std::fclose(recordFile_);
       recordFile_ = nullptr;
       std::remove(o_.record.c_str());  // no session, so nothing to replay
     }
     return 1;
-  }
+  };
+  if (!start(err)) return noWindow(err);
   if (o_.prefs.empty()) {
     std::string why, path = PreferencesPath(why);
     if (path.empty()) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
@@ -195,7 +198,9 @@ int WindowApp::run() {
     });
   }
 
-  loop(std::move(script));
+  // A run that ends before its first frame is drawn still leaves the window as one that drew
+  // it: shown, with its renderer (a snapshot draws with it).
+  if (!loop(std::move(script), err) || (!renderer_ && !makeRenderer(err))) return noWindow(err);
 
   if (engine_->failed()) {
     std::fprintf(stderr, "alienlab: %s\n", engine_->failure().c_str());
@@ -250,11 +255,9 @@ bool WindowApp::start(std::string& error) {
     return false;
   }
   NoteStartStep("display opened");
-  openFont();  // while the OpenGL driver may still be loading: the renderer waits for it
+  openFont();  // while the OpenGL driver may still be loading
   if (!openWindow(error)) return false;
-  NoteStartStep("renderer made");
   updateScreenSize();
-  openText();
   engine_->urlHandler = [](const std::string& url) {
     std::string why;
     if (!OpenLink(url, why)) std::fprintf(stderr, "alienlab: %s\n", why.c_str());
@@ -289,18 +292,9 @@ bool WindowApp::openWindow(std::string& error) {
     error = std::string("no display to open a window on (") + SDL_GetError() + "); " + kHeadlessHint;
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
   // --screen names drawable pixels; on a high-DPI display a window point is several of them.
   int pw = 0, ph = 0;
-  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
   if (o_.screenGiven && pw > 0 && ph > 0 && (pw != ww || ph != wh)) {
     float density = static_cast<float>(pw) / static_cast<float>(ww);
     ww = std::max(1, static_cast<int>(std::lround(w / density)));
@@ -308,12 +302,29 @@ bool WindowApp::openWindow(std::string& error) {
     shrunk = fit(ww, wh);
     SDL_SetWindowSize(window_, ww, wh);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
   }
   if (o_.screenGiven && shrunk)
     std::fprintf(stderr, "alienlab: a %dx%d screen does not fit on this display; the window shows it at %dx%d\n", w, h,
                  pw, ph);
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  return true;
+}
+
+// Made as the first frame is about to be drawn, once its scene and update ran: making it waits
+// for the OpenGL driver to finish loading, which the frame's content work needs no part of.
+bool WindowApp::makeRenderer(std::string& error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  NoteStartStep("renderer made");
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  updateScreenSize();
+  openText();
   SDL_ShowWindow(window_);
   return true;
 }
@@ -340,7 +351,7 @@ void WindowApp::openText() {
   drawer_ = std::make_unique<ListRenderer>(renderer_, text_.get());
 }
 
-void WindowApp::loop(std::vector<ScriptCommand> script) {
+bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
   Engine& engine = *engine_;
   const double endTime = RunEndTime(o_, script);
   ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); }, o_.dt);
@@ -382,6 +393,7 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     if (engine.failed()) break;
     keyboard_.sync();
     ReapChildren();
+    if (!renderer_ && !makeRenderer(error)) return false;
     draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
     // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
@@ -391,6 +403,7 @@ void WindowApp::loop(std::vector<ScriptCommand> script) {
     }
     if (!replay_) pace(next);
   }
+  return true;
 }
 
 // Waits while the app is in the background. The events that come meanwhile, up to the one
@@ -513,7 +526,12 @@ void WindowApp::setPaused(bool paused) {
 void WindowApp::updateScreenSize() {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  // The renderer's drawable once it is made; before, the window's size in pixels, the same.
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  }
   if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
   scale_ = WindowScale{ww, wh, pw, ph};
   if (recorder_ && (pw != engine_->platform.screenWidth || ph != engine_->platform.screenHeight))
