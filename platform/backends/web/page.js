@@ -671,7 +671,14 @@
   function openAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (audio || !Context) return;
-    audio = new Context({ latencyHint: 'interactive' });
+    // The smallest device buffer the browser offers (Chromium: 128 frames where 'interactive'
+    // gives 10 ms): the output pulls a quantum at a time, so a short queue lasts and a sound is
+    // put out sooner. A browser that takes no number gets the interactive setting.
+    try {
+      audio = new Context({ latencyHint: 0 });
+    } catch (_) {
+      audio = new Context({ latencyHint: 'interactive' });
+    }
     if (audio.state === 'running' && !audioUnlocked) audio.suspend().catch(() => {});
     if (audio.audioWorklet && typeof AudioWorkletNode === 'function' && params.get('audio') !== 'scriptprocessor') {
       audio.audioWorklet.addModule('sound-worklet.js').then(openWorklet, (e) => {
