@@ -162,8 +162,9 @@ async function tapToSound(page, label, on, where, pause) {
   console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
     `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
   const l = audio.latency, q = audio.queue;
-  const queue = q ? `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms, margin ${q.margin.toFixed(1)} ms`
-    : '';
+  const queue = !q ? '' : `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms` +
+    (q.frameTarget === undefined ? '' : ` (${q.frameTarget.toFixed(1)} ms for those up to ${q.frameWait.toFixed(1)} ms ` +
+      'while the browser renders a frame)') + `, margin ${q.margin.toFixed(1)} ms`;
   console.log(l ? `  audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
     `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far${queue}`
     : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
