@@ -4,7 +4,8 @@
 // - navigation to the first frame, cold cache,
 // - main-thread time per frame on the heaviest screens (About, the roaming stage full of
 //   aliens), with the CPU slowed 4x,
-// - tap to sound: from a touch to the first sample of its sound handed to the audio graph.
+// - tap to sound: from a touch to the first sample of its sound handed to the audio graph, and
+//   where the delivery of a press to the page goes (from a trace of a few more taps).
 // Figures only: nothing here passes or fails.
 //   node bench/web_budgets.mjs --frames          only the frame costs
 //   node bench/web_budgets.mjs --site DIR ...    another build of the site (or ALIEN_WEB_SITE=DIR)
@@ -162,12 +163,69 @@ async function tapToSound(page, label, on, where, pause) {
   console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
     `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
   const l = audio.latency, q = audio.queue;
-  const queue = q ? `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms, margin ${q.margin.toFixed(1)} ms`
-    : '';
+  const queue = !q ? '' : `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms` +
+    (q.frameTarget === undefined ? '' : ` (${q.frameTarget.toFixed(1)} ms for those up to ${q.frameWait.toFixed(1)} ms ` +
+      'while the browser renders a frame)') + `, margin ${q.margin.toFixed(1)} ms`;
   console.log(l ? `  audio context: baseLatency ${l.base.toFixed(1)} ms, outputLatency ${l.output.toFixed(1)} ms, ` +
     `sample rate ${l.rate} Hz; ${audio.underruns} gaps in the output so far${queue}`
     : `  audio context: base + output latency ${audio.reported.toFixed(1)} ms`);
 }
+// Where a press's delivery goes, from a trace of a few more taps: from the event's time stamp to
+// the browser handing the touch to the page's renderer, to the page's thread starting on it, to
+// the end of its handler (medians), and what that thread's animation frames took meanwhile: the
+// page's callback and the commit, where the browser rasters the canvas (median and max).
+const TRACED_TAPS = 8;
+async function deliveryTrace(context, page, where) {
+  await page.evaluate(() => {
+    window.benchPresses = [];
+    window.addEventListener('pointerdown', (e) => {
+      window.benchPresses.push([e.timeStamp, performance.now()]);
+      performance.mark('bench-press');
+    }, true);
+  });
+  const cdp = await context.newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (d) => { for (const e of d.value) events.push(e); });
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline,blink.user_timing,input,benchmark,cc', transferMode: 'ReportEvents' });
+  for (let i = 0; i < TRACED_TAPS; ++i) {
+    const [x, y] = await where(i);
+    await page.touchscreen.tap(x, y);
+    await page.waitForTimeout(600);
+  }
+  const presses = await page.evaluate(() => window.benchPresses);
+  const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.end');
+  await traced;
+  const marks = events.filter((e) => e.name === 'bench-press');
+  if (!marks.length || marks.length !== presses.length) {
+    console.log(`  delivery: the trace has ${marks.length} of ${presses.length} presses`);
+    return;
+  }
+  const { pid, tid } = marks[0];
+  const named = (n) => events.filter((e) => e.name === n);
+  const forwarded = named('RenderInputRouter::ForwardTouchEvent').map((e) => e.ts);
+  const handled = named('WidgetBaseInputHandler::OnHandleInputEvent').filter((e) => e.args?.event === 'TouchStart');
+  const dispatched = named('EventDispatch').filter((e) => e.args?.data?.type === 'pointerdown');
+  const steps = [[], [], []];
+  presses.forEach(([stamp, now], k) => {
+    const from = marks[k].ts - (now - stamp) * 1000;  // the time stamp on the trace's clock
+    const f = forwarded.find((t) => t >= from - 1000), h = handled.find((e) => e.ts >= from);
+    const d = dispatched.find((e) => e.ts >= from);
+    if (f === undefined || !h || !d) return;
+    steps[0].push((f - from) / 1000);
+    steps[1].push((h.ts - from) / 1000);
+    steps[2].push((d.ts + d.dur - from) / 1000);
+  });
+  const span = [marks[0].ts - 1e6, marks[marks.length - 1].ts];
+  const frameParts = (n) => events.filter((e) => e.name === n && e.pid === pid && e.tid === tid && e.ph === 'X' &&
+    e.ts >= span[0] && e.ts <= span[1]).map((e) => e.dur / 1000);
+  const mm = (a) => a.length ? `${median(a).toFixed(1)} / ${Math.max(...a).toFixed(1)} ms` : 'none';
+  console.log(`  delivery of ${steps[0].length} traced presses, medians from the time stamp: the browser hands it over ` +
+    `${median(steps[0]).toFixed(1)} ms, the page's thread starts on it ${median(steps[1]).toFixed(1)} ms, its handler ends ` +
+    `${median(steps[2]).toFixed(1)} ms; that thread's animation frames meanwhile: callback ${mm(frameParts('FireAnimationFrame'))}, ` +
+    `commit ${mm(frameParts('LayerTreeHost::DoUpdateLayers'))} (median / max)`);
+}
+
 if (!framesOnly) {
   const { context, page } = await soundPage();
   await tapToSound(page, 'buttons', 'release', async () => {
@@ -181,8 +239,9 @@ if (!framesOnly) {
     await page.waitForFunction(() => window.alienlab.value('InGameUiView.stageNum') === '2', null, { timeout: 15000 });
     await page.waitForTimeout(1500);
     const spots = [[0.5, 0.55], [0.3, 0.45], [0.7, 0.65], [0.4, 0.7], [0.6, 0.4], [0.25, 0.6]];
-    await tapToSound(page, 'roaming stage', 'press', async (i) => [390 * spots[i % spots.length][0],
-      844 * spots[i % spots.length][1]], 600);
+    const spot = async (i) => [390 * spots[i % spots.length][0], 844 * spots[i % spots.length][1]];
+    await tapToSound(page, 'roaming stage', 'press', spot, 600);
+    await deliveryTrace(context, page, spot);
   }
   await context.close();
 }

@@ -10,6 +10,7 @@ AL_REGISTER(LoadSceneHelper) {
 bool LoadSceneHelper::LoadScene(std::string _sceneName, SceneLoadType _loadType, SceneLoadModel _loadModel,
                                 Callback _callback) {
   al::Debug::Log("Load Scene is : " + _sceneName);
+  al::Engine::current().announceSceneLoad();
   al::StartCoroutine(this, LoadSceneStart(std::move(_sceneName), _loadType, _loadModel, std::move(_callback)),
                      "LoadSceneStart");
   return true;

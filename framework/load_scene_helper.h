@@ -1,7 +1,8 @@
 #pragma once
 // Every scene load and unload of the app goes through this loader. A request is deferred by
 // one frame through a timed sequence on the loader's own object; requests made in the same
-// frame are issued together one frame later, in the order they were made.
+// frame are issued together one frame later, in the order they were made. A load request is
+// announced to the engine at once (Engine::sceneChangePending).
 #include <functional>
 #include <memory>
 #include <string>

@@ -609,6 +609,7 @@ bool Engine::buildScene(const std::string& name, LoadSceneMode mode, const char*
     for (Scene* s : old) unloadSceneNow(s);
   }
   scenes_.push_back(std::move(scene));
+  builtFrame_ = frame_;
   if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = raw;
   builder.attach();
   std::vector<GameObject*> roots = raw->roots_;

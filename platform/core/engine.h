@@ -141,6 +141,13 @@ class Engine {
   }
   // Frames an asynchronous load takes to reach 0.9 (tests set 0 for an instant load).
   int asyncLoadFrames = 2;
+  // A scene change under way after the last frame: a load announced in it (a loader that
+  // issues its loads a frame later says so), an asynchronous load not yet done, or a scene it
+  // built whose first-frame hooks run next frame. Nothing in the engine depends on it; a backend
+  // that runs a frame as an event comes runs these next frames at once too, so that what the
+  // new screen starts (its sound) does not wait for the display's next frames.
+  void announceSceneLoad() { announcedFrame_ = frame_; }
+  bool sceneChangePending() const { return announcedFrame_ == frame_ || builtFrame_ == frame_ || !asyncOps_.empty(); }
 
   // ----- failure -----------------------------------------------------------------------------
   // A failure from outside the code (a scene file that cannot be loaded): the run stops
@@ -211,6 +218,8 @@ class Engine {
   float unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
   int64_t frame_ = -1;
+  int64_t announcedFrame_ = -2;  // the frame that last announced a scene load
+  int64_t builtFrame_ = -2;      // the frame that last built a scene
   int targetFrameRate_ = -1;
   int building_ = 0;
   uint64_t serial_ = 0;

@@ -90,3 +90,36 @@ TEST_F(Loader, AsyncLoadBelowReadinessIsTestedAgainEveryFrame) {
   EXPECT_EQ(traceLines("scene.load A Additive LoadAsync").size(), 1u);
   EXPECT_EQ(calledIn, 6);  // ready seen in frame 5, activated and called back in frame 6
 }
+
+// What a backend that runs frames as events come learns: a scene change is under way from the
+// request to the frame after the one that builds the scene (whose first-frame hooks run then),
+// and no longer.
+TEST_F(Loader, ASceneChangeIsUnderWayFromTheRequestToTheFrameAfterTheBuild) {
+  struct Case {
+    const char* scene;
+    SceneLoadType type;
+    int asyncFrames;
+    std::vector<bool> afterEachFrame;  // sceneChangePending() after each frame from the request on
+  };
+  const Case cases[] = {
+      // frame 1 builds it; frame 2 starts it
+      {"A", SceneLoadType::Load, 0, {true, false, false}},
+      // frame 1 starts the load (below 0.9 for 2 frames), frame 4 builds it
+      {"B", SceneLoadType::LoadAsync, 2, {true, true, true, true, false, false}},
+  };
+  frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    engine->asyncLoadFrames = c.asyncFrames;
+    EXPECT_FALSE(engine->sceneChangePending());
+    LoadSceneHelper::Instance()->LoadScene(c.scene, c.type, SceneLoadModel::Additive, nullptr);
+    EXPECT_TRUE(engine->sceneChangePending()) << "right after the request";
+    std::vector<bool> seen;
+    for (size_t i = 0; i < c.afterEachFrame.size(); ++i) {
+      frames(1);
+      seen.push_back(engine->sceneChangePending());
+    }
+    EXPECT_EQ(seen, c.afterEachFrame);
+    EXPECT_NE(engine->findScene(c.scene), nullptr);
+  }
+}

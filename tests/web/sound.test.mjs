@@ -120,6 +120,36 @@ await run(await setUp(), [
     assert.ok(at >= before && at <= Date.now(), 'put out on the wall clock');
   }],
 
+  ['a release that changes the screen loads the new scene and starts its sound before the event returns', async (env) => {
+    const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const { context, page } = await newPage(env, PHONE);
+    await page.goto(env.base + '?nosw');
+    await page.evaluate(() => window.alienlab.ready);
+    await until(page, () => window.alienlab.trace().includes('scene.unload Title'), null, 'the home screen');
+    const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
+    await page.touchscreen.tap(x, y);
+    await until(page, () => window.alienlab.active('SelectUiView.backButton'), null, 'the stage select');
+    await sleep(500);
+    // The press and the release in one task: no animation frame can run between them and the
+    // look at the trace.
+    const during = await page.evaluate(() => {
+      const [bx, by] = window.alienlab.locate('SelectUiView.backButton');
+      const canvas = document.getElementById('game');
+      const from = window.alienlab.trace().length;
+      for (const type of ['pointerdown', 'pointerup']) {
+        canvas.dispatchEvent(new PointerEvent(type, { pointerId: 7, pointerType: 'touch', isPrimary: true, clientX: bx,
+          clientY: by, bubbles: true, cancelable: true }));
+      }
+      return window.alienlab.trace().slice(from);
+    });
+    const lines = during.split('\n');
+    const load = lines.findIndex((l) => l.includes(' scene.load GameStart '));
+    assert.ok(load >= 0, `no load in the release:\n${during}`);
+    assert.ok(lines.slice(load).some((l) => / audio\.play GameStart\//.test(l)), `no sound of the new screen:\n${during}`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }],
+
   ...['worklet', 'scriptprocessor'].map((path) => [`a tap is heard through the ${path}, also after the page was busy`,
     async (env) => {
       const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };

@@ -64,7 +64,8 @@
   // [from the press, from the release, from the moment the page got that event]. Also how the
   // sound goes out (audioPath(): 'worklet', 'scriptprocessor' or 'none'), the context's latencies
   // in milliseconds, the gaps the output had when the page was late, and the worklet's queue
-  // (audioQueue(): its target, the longest wait it covers and its margin, in milliseconds).
+  // (audioQueue(): its target, the longest wait it covers and its margin, and the same two for
+  // the top-up that ends an animation frame, in milliseconds).
   api.benchFrame = () => {
     const t0 = performance.now();
     M._alien_frame(1 / 60);
@@ -78,8 +79,13 @@
     rate: audio.sampleRate } : null;
   api.audioPath = () => sound ? sound.kind : 'none';
   api.audioUnderruns = () => sound ? sound.gaps : 0;
-  api.audioQueue = () => sound && sound.kind === 'worklet' ? { target: 1000 * sound.target / audio.sampleRate,
-    wait: Math.max(sound.longest, sound.longestBefore), margin: 1000 * sound.margin / audio.sampleRate } : null;
+  api.audioQueue = () => {
+    if (!sound || sound.kind !== 'worklet') return null;
+    const ms = (frames) => 1000 * frames / audio.sampleRate;
+    const [between, beforeRender] = sound.waits;
+    return { target: ms(queueTarget(between)), wait: between.wait(), margin: ms(sound.margin),
+      frameTarget: ms(queueTarget(beforeRender)), frameWait: beforeRender.wait() };
+  };
   api.nextSound = (timeout, on) => new Promise((resolve) => {
     pressTime = releaseTime = handledTime = undefined;
     soundOn = on === 'press' ? 'press' : 'release';
@@ -292,14 +298,14 @@
       requestAnimationFrame(tick);
       return;
     }
-    // A press or a release may have run a frame since (see frameNow): game time never runs back.
-    const dt = lastTime === undefined ? 0 : Math.max(0, now - lastTime) / 1000;
-    lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
+    const dt = frameTime(now);
     let result = 1;
     for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
     feedSound();
     draw();
-    feedSound();  // drawing takes a while: what it took from the queue is put back at once
+    // Drawing took a while, and the browser renders the canvas next: the queue is filled to
+    // last through that.
+    feedSound(0, true);
     if (api.firstFrameTime === undefined) {
       api.firstFrameTime = performance.now();
       resolveReady();
@@ -634,13 +640,28 @@
 
   // A press or a release acts at once in a frame of its own, as the native window takes each
   // event as it comes: a button's sound starts now, not at the next animation frame. Moves
-  // come in step with the animation frames anyway. Replay input is the script's only.
+  // come in step with the animation frames anyway. Replay input is the script's only. When
+  // that frame sets a screen change going (a load issued in the next frame, a new scene whose
+  // first-frame hooks start its sound), its next frames run at once too, each with the wall
+  // clock's time since the one before; a change that takes longer than SCENE_FRAMES frames
+  // goes on with the animation frames.
+  const SCENE_FRAMES = 8;
   function frameNow() {
     if (replay || hidden || ended || api.benchHold || lastTime === undefined) return;
-    const now = performance.now();
-    M._alien_frame(Math.max(0, now - lastTime) / 1000);
-    lastTime = Math.max(now, lastTime);
-    feedSound(QUANTUM);
+    for (let i = 0; i < SCENE_FRAMES; ++i) {
+      const result = M._alien_frame(frameTime(performance.now()));
+      feedSound(QUANTUM);
+      if (result !== 1 || !M._alien_scene_changing()) break;
+    }
+  }
+
+  // The seconds of game time a frame at `now` (ms) takes: the wall clock's since the last
+  // frame, 0 for the first. A press or a release may have run a frame after the animation
+  // frame's time stamp: game time never runs back.
+  function frameTime(now) {
+    const dt = lastTime === undefined ? 0 : Math.max(0, now - lastTime) / 1000;
+    lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
+    return dt;
   }
 
   function setHidden(now) {
@@ -658,20 +679,31 @@
   // ---- sound ------------------------------------------------------------------------------
   // The engine's mixer runs on this thread. Where the browser has an AudioWorklet, the page
   // mixes small blocks ahead and posts them to sound-worklet.js, which plays them and reports
-  // how far it has played: the page keeps `target` frames queued, no more than it needs to
-  // last from one top-up to the next, so a sound started by a tap is heard that soon. The target
-  // follows this thread: what the audio thread takes, a block (its callback's) at a time, during
-  // the longest wait between two top-ups in the last second or two (stalls longer than two
-  // frames, such as a scene load, left out: a queue that covered them would make every sound
-  // late), plus a margin that each gap in the output (the queue ran dry) widens by a quantum and
-  // each second without one narrows again.
+  // how far it has played; each report tops the queue up. The page keeps `target` frames
+  // queued, no more than it needs to last until the next top-up, so a sound started by a tap is
+  // heard that soon. The target follows this thread: what the audio thread takes, a block (its
+  // callback's) at a time, during the longest wait between two top-ups in the last second or
+  // two (stalls longer than two frames, such as a scene load, left out: a queue that covered
+  // them would make every sound late), plus a margin that each gap in the output (the queue ran
+  // dry) widens by a quantum and each second without one narrows again. The waits are of two
+  // kinds, each with its own target: after the top-up that ends an animation frame the browser
+  // renders the canvas on this thread, the longest wait; every other top-up has only the next
+  // report or event to wait for. So only the queue that the rendering drains is long, and a
+  // sound started after it (where input waits) or at any other time sits behind a short one.
   const QUANTUM = 128;  // the audio graph's render quantum, in frames
   const STALL_MS = 34, WINDOW_MS = 1000, MARGIN_MOST = 16 * QUANTUM;
   const BLOCK = 256;  // the ScriptProcessor's block
   function openAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (audio || !Context) return;
-    audio = new Context({ latencyHint: 'interactive' });
+    // The smallest device buffer the browser offers (Chromium: 128 frames where 'interactive'
+    // gives 10 ms): the output pulls a quantum at a time, so a short queue lasts and a sound is
+    // put out sooner. A browser that takes no number gets the interactive setting.
+    try {
+      audio = new Context({ latencyHint: 0 });
+    } catch (_) {
+      audio = new Context({ latencyHint: 'interactive' });
+    }
     if (audio.state === 'running' && !audioUnlocked) audio.suspend().catch(() => {});
     if (audio.audioWorklet && typeof AudioWorkletNode === 'function' && params.get('audio') !== 'scriptprocessor') {
       audio.audioWorklet.addModule('sound-worklet.js').then(openWorklet, (e) => {
@@ -689,7 +721,7 @@
     sound = {
       kind: 'worklet', node, sent: 0, played: 0, offset: Infinity, gaps: 0, target: 0, margin: QUANTUM,
       block: Math.max(QUANTUM, Math.round((audio.baseLatency || 0) * audio.sampleRate)),
-      lastFeed: now, stalled: -Infinity, longest: 1000 / 60, longestBefore: 1000 / 60, window: now,
+      lastFeed: now, beforeRender: false, stalled: -Infinity, waits: [waits(), waits()], window: now,
       gapInWindow: false, frames: 0, buffer: 0, voices: 0, mark: -1,
     };
     node.port.onmessage = (e) => {
@@ -716,26 +748,38 @@
     node.connect(audio.destination);
     feedSound();
   }
+  // The longest wait (ms) after top-ups of one kind, in this window and the one before.
+  function waits() {
+    return { longest: 1000 / 60, before: 1000 / 60, wait() { return Math.max(this.longest, this.before); } };
+  }
+  // The frames to keep queued over a wait of `kind`: the audio thread takes a block at a time,
+  // so a wait of `wait` ms sees at most this many taken; and the margin.
+  function queueTarget(kind) {
+    const taken = (Math.floor(kind.wait() * audio.sampleRate / 1000 / sound.block) + 1) * sound.block;
+    return Math.ceil(taken / QUANTUM) * QUANTUM + sound.margin;
+  }
   // Tops the worklet's queue up to the target, with at least `least` frames more: a sound that
   // a frame started is queued before whatever this thread does next (a scene's load) holds it.
-  function feedSound(least = 0) {
+  // `beforeRender`: the browser renders the page next (the end of an animation frame).
+  function feedSound(least = 0, beforeRender = false) {
     if (!sound || sound.kind !== 'worklet' || !M) return;
     const now = performance.now();
     const waited = now - sound.lastFeed;
+    const kind = sound.waits[sound.beforeRender ? 1 : 0];  // the wait that ends now
     sound.lastFeed = now;
-    if (waited < STALL_MS) sound.longest = Math.max(sound.longest, waited);
+    sound.beforeRender = beforeRender;
+    if (waited < STALL_MS) kind.longest = Math.max(kind.longest, waited);
     else sound.stalled = now;
     if (now - sound.window >= WINDOW_MS) {
       if (!sound.gapInWindow) sound.margin = Math.max(QUANTUM, sound.margin - QUANTUM);
-      sound.longestBefore = sound.longest;
-      sound.longest = waited < STALL_MS ? waited : 0;
+      for (const k of sound.waits) {
+        k.before = k.longest;
+        k.longest = k === kind && waited < STALL_MS ? waited : 0;
+      }
       sound.window = now;
       sound.gapInWindow = false;
     }
-    // The audio thread takes a block at a time: a wait of `wait` ms sees at most this many taken.
-    const wait = Math.max(sound.longest, sound.longestBefore);
-    const taken = (Math.floor(wait * audio.sampleRate / 1000 / sound.block) + 1) * sound.block;
-    sound.target = Math.ceil(taken / QUANTUM) * QUANTUM + sound.margin;
+    sound.target = queueTarget(sound.waits[beforeRender ? 1 : 0]);
     // Where the output is now: reports wait while this thread is busy, the audio clock does not.
     const clock = Math.floor(audio.currentTime * audio.sampleRate);
     const playing = Math.min(sound.sent, Math.max(sound.played, clock - sound.offset));

@@ -85,6 +85,10 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   return ended_ ? FrameResult::Ended : FrameResult::Running;
 }
 
+bool WebApp::sceneChanging() const {
+  return engine_ && !replay_ && !ended_ && !hidden_ && engine_->sceneChangePending();
+}
+
 void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {
   if (replay_ || hidden_) return;  // replay input comes from the script only
   auto held = std::find_if(down_.begin(), down_.end(), [id](const PointerInput& p) { return p.id == id; });

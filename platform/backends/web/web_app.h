@@ -32,6 +32,10 @@ class WebApp {
   // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`.
   FrameResult frame(double wallSeconds);
 
+  // True when the last frame left a scene change under way (see Engine::sceneChangePending);
+  // never in replay mode, whose frames come only with the animation frames.
+  bool sceneChanging() const;
+
   void pointer(PointerInput::Phase phase, int id, float x, float y);
   void setScreen(int width, int height, float dpi);
   // Page hidden or shown: the pause hooks run and pointers held down are let go.

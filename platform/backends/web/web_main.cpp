@@ -73,6 +73,8 @@ EMSCRIPTEN_KEEPALIVE int alien_frame(double wallSeconds) {
 }
 
 EMSCRIPTEN_KEEPALIVE int alien_frames() { return static_cast<int>(App().frames()); }
+// 1 when the last frame left a scene change under way, whose next frames the page runs at once.
+EMSCRIPTEN_KEEPALIVE int alien_scene_changing() { return App().sceneChanging() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void alien_pointer(int phase, int id, float x, float y) {
   App().pointer(static_cast<al::PointerInput::Phase>(phase), id, x, y);
