@@ -465,7 +465,9 @@
 
     // Outlines are kept on their points' bits (`pts` reads the same bits as floats), and on
     // their number when they have one.
-    const keptShape = keptRuns((bits) => ({ key: bits, pts: new Float32Array(bits.buffer) }));
+    // The drawers' fields are there from the start, so that every outline has one shape.
+    const keptShape = keptRuns((bits) => ({ key: bits, pts: new Float32Array(bits.buffer), fill: null, path: null,
+      outlines: null, outline: null, outlineWidth: -1 }));
     const numbered = new Map();
     function shapeOf(c) {
       if (c.shape === 0) return keptShape(self.u32, c.points, 2 * c.count);
