@@ -7,7 +7,8 @@
 // - tap to sound: from a touch to the first sample of its sound handed to the audio graph, and
 //   where the delivery of a press to the page goes (from a trace of a few more taps).
 // Figures only: nothing here passes or fails.
-//   node bench/web_budgets.mjs --frames          only the frame costs
+//   node bench/web_budgets.mjs --frames          only the frame costs (--draw webgl2 or --draw 2d:
+//                                                only that drawer's)
 //   node bench/web_budgets.mjs --site DIR ...    another build of the site (or ALIEN_WEB_SITE=DIR)
 //   node bench/web_budgets.mjs sound [PARAMS]    only the tap to sound (PARAMS: page parameters,
 //                                                e.g. `audio=scriptprocessor`); BUTTONS_ONLY=1
@@ -111,7 +112,8 @@ async function frameCost(script, label, query) {
     `in the frames (${gcMs(inFrames)} ms), ${gcs.length - inFrames.length} between them (${gcMs(gcs)} ms in all); CPU 4x slower`);
   await context.close();
 }
-for (const draw of soundOnly ? [] : ['webgl2', '2d']) {
+const drawers = argv.includes('--draw') ? [argv[argv.indexOf('--draw') + 1]] : ['webgl2', '2d'];
+for (const draw of soundOnly ? [] : drawers) {
   await frameCost('web_about.txt', `About page, ${draw}`, `lang=ja&screen=1170x2532&draw=${draw}`);
   await frameCost('web_roaming.txt', `roaming stage, 80 aliens, ${draw}`, `screen=1170x2532&draw=${draw}`);
 }

@@ -31,6 +31,8 @@ struct DrawCommand {
   float fontSize = 0;         // Text: size in shape space
   uint8_t align = 0;          // Text: 0 left, 1 centre, 2 right (horizontal); vertical centred
   uint32_t object = 0;        // instance id of the object that drew it (tests, screenshots)
+  uint32_t shape = 0;         // Polygon: a number that stands for its points, the same in every
+                              //   frame and never another outline's (0: none given)
 };
 
 struct DrawList {
@@ -38,6 +40,10 @@ struct DrawList {
   std::vector<Vec2> points;
   std::vector<uint32_t> indices;
   std::vector<std::string> texts;
+  // One stamp per text: it changes whenever the text in that place of the list differs from
+  // the one there the frame before, and no stamp is given twice in a process, so a backend
+  // that keeps what it made from a text (its picture) knows it again by place and stamp alone.
+  std::vector<uint32_t> textStamps;
   int screenWidth = 1080;
   int screenHeight = 1920;
   Color clearColor{0, 0, 0, 1};
@@ -54,17 +60,31 @@ struct DrawList {
 
   // Appends a text and returns its index for DrawCommand::text.
   uint32_t addText(std::string_view s) {
+    const size_t k = texts.size();
     if (spareTexts_.empty()) {
       texts.emplace_back(s);
     } else {
+      // The spare buffer is the one this place had the frame before, text and all.
       texts.push_back(std::move(spareTexts_.back()));
       spareTexts_.pop_back();
-      texts.back().assign(s.data(), s.size());
+      std::string& t = texts.back();
+      if (k < textStamps.size() && t == s) return static_cast<uint32_t>(k);
+      t.assign(s.data(), s.size());
     }
-    return static_cast<uint32_t>(texts.size() - 1);
+    if (k < textStamps.size()) {
+      textStamps[k] = NextStamp();
+    } else {
+      textStamps.push_back(NextStamp());
+    }
+    return static_cast<uint32_t>(k);
   }
 
  private:
+  static uint32_t NextStamp() {
+    static uint32_t last = 0;
+    return ++last;
+  }
+
   std::vector<std::string> spareTexts_;
 };
 

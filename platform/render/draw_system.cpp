@@ -9,7 +9,22 @@ namespace al {
 
 namespace {
 DrawSystem* g_drawSystem = nullptr;
+uint32_t g_buildPass = 0;   // the build under way, 0 outside one
+uint32_t g_lastPass = 0;    // the last number given
+
+// Numbers the build for as long as it runs, however it ends.
+struct BuildPass {
+  BuildPass() {
+    if (++g_lastPass == 0) ++g_lastPass;
+    g_buildPass = g_lastPass;
+  }
+  ~BuildPass() { g_buildPass = 0; }
+  BuildPass(const BuildPass&) = delete;
+  BuildPass& operator=(const BuildPass&) = delete;
+};
 }  // namespace
+
+uint32_t DrawSystem::buildPass() { return g_buildPass; }
 
 AL_SYSTEM(DrawSystem, 900)
 
@@ -25,10 +40,26 @@ DrawSystem::~DrawSystem() {
 
 DrawSystem* DrawSystem::current() { return Engine::currentOrNull() ? g_drawSystem : nullptr; }
 
-const DrawSystem::ClassKind& DrawSystem::kindOf(Component* c) {
+namespace {
+size_t SlotOf(const std::type_info* type, size_t mask) {
+  const auto p = reinterpret_cast<uintptr_t>(type);
+  return static_cast<size_t>((p >> 3) * 2654435761u) & mask;
+}
+}  // namespace
+
+DrawSystem::ClassKind DrawSystem::kindOf(Component* c) {
   const std::type_info* type = &typeid(*c);
-  auto it = kinds_.find(type);
-  if (it != kinds_.end()) return it->second;
+  if (!kinds_.empty()) {
+    const size_t mask = kinds_.size() - 1;
+    for (size_t i = SlotOf(type, mask);; i = (i + 1) & mask) {
+      if (kinds_[i].type == type) return kinds_[i].kind;
+      if (!kinds_[i].type) break;
+    }
+  }
+  return addKind(c, type);
+}
+
+DrawSystem::ClassKind DrawSystem::addKind(Component* c, const std::type_info* type) {
   ClassKind k;
   const char* base = reinterpret_cast<const char*>(c);
   if (auto* d = dynamic_cast<Drawable*>(c)) {
@@ -40,7 +71,22 @@ const DrawSystem::ClassKind& DrawSystem::kindOf(Component* c) {
     k.rootOffset = reinterpret_cast<const char*>(r) - base;
   }
   k.camera = dynamic_cast<Camera*>(c) != nullptr;
-  return kinds_.emplace(type, k).first->second;
+  if (2 * (kindCount_ + 1) > kinds_.size()) {
+    std::vector<KindSlot> old = std::move(kinds_);
+    kinds_.assign(std::max<size_t>(64, 2 * old.size()), KindSlot{});
+    for (const KindSlot& s : old)
+      if (s.type) place(s);
+  }
+  place({type, k});
+  ++kindCount_;
+  return k;
+}
+
+void DrawSystem::place(const KindSlot& slot) {
+  const size_t mask = kinds_.size() - 1;
+  size_t i = SlotOf(slot.type, mask);
+  while (kinds_[i].type) i = (i + 1) & mask;
+  kinds_[i] = slot;
 }
 
 namespace {
@@ -54,14 +100,14 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
   if (!obj->activeSelf()) return;
   Mat2D toRoot = parentToRoot * obj->transform().localMatrix();
   const auto& comps = obj->components();
-  // The kinds found by the first pass serve the second (the map keeps its entries in place).
+  // The kinds found by the first pass serve the second.
   constexpr size_t kKept = 16;
-  const ClassKind* kinds[kKept];
+  ClassKind kinds[kKept];
   bool startedGroup = false;
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
-    const ClassKind& k = kindOf(c);
-    if (i < kKept) kinds[i] = &k;
+    const ClassKind k = kindOf(c);
+    if (i < kKept) kinds[i] = k;
     if (!k.root) continue;
     if (k.camera) {
       if (c->enabled()) {
@@ -81,7 +127,7 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
     if (!c->enabled()) continue;
-    const ClassKind& k = i < kKept ? *kinds[i] : kindOf(c);
+    const ClassKind k = i < kKept ? kinds[i] : kindOf(c);
     if (!k.drawable) continue;
     auto* d = At<Drawable>(c, k.drawableOffset);
     items_.push_back({d, toRoot, group, d->drawOrder(), seq_++, obj->layer()});
@@ -91,6 +137,7 @@ void DrawSystem::visit(GameObject* obj, const Mat2D& parentToRoot, int group) {
 
 void DrawSystem::rebuild() {
   Engine& engine = Engine::current();
+  const BuildPass pass;
   list_.clear();
   list_.screenWidth = engine.platform.screenWidth;
   list_.screenHeight = engine.platform.screenHeight;

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -35,6 +34,10 @@ class DrawSystem : public EngineSystem {
   const DrawList& list() const { return list_; }
   // Rebuilds the list from the scenes as they are now (the frame does this in draw()).
   void rebuild();
+  // While a list is being built nothing in the scenes changes, so what drawables work out
+  // from the scenes may be kept until the build ends: a number of that build, never given
+  // twice in a process; 0 outside a build.
+  static uint32_t buildPass();
 
   void draw() override { rebuild(); }
 
@@ -65,13 +68,22 @@ class DrawSystem : public EngineSystem {
     uint32_t seq;
   };
 
-  const ClassKind& kindOf(Component* c);
+  // A table of the kinds by dynamic type, open addressed: a frame looks up every component
+  // drawn, and a slot or two of one array is all a lookup reads.
+  struct KindSlot {
+    const std::type_info* type = nullptr;
+    ClassKind kind;
+  };
+  ClassKind kindOf(Component* c);
+  ClassKind addKind(Component* c, const std::type_info* type);
+  void place(const KindSlot& slot);
   void visit(GameObject* obj, const Mat2D& parentToRoot, int group);
 
   DrawList list_;
   std::vector<Item> items_;
   std::vector<RootEntry> roots_;
-  std::unordered_map<const std::type_info*, ClassKind> kinds_;
+  std::vector<KindSlot> kinds_;  // a power of two long, never more than half full
+  size_t kindCount_ = 0;
   uint32_t seq_ = 0;
   int groups_ = 0;
 };

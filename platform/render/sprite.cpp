@@ -26,6 +26,13 @@ constexpr int kMaxDepth = 16;  // nested groups, and sprites using sprites
 
 std::string FileOf(const std::string& name) { return "sprites/" + name + ".json"; }
 
+// A polygon's number, never given to another one in the process (sprites are never changed
+// once read, so the number stands for the same points for as long as anyone draws them).
+uint32_t NextOutline() {
+  static uint32_t last = 0;
+  return ++last;
+}
+
 bool ValidName(const std::string& name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;
   if (name.find('\\') != std::string::npos || name.find("//") != std::string::npos) return false;
@@ -414,6 +421,7 @@ class SpriteStore {
         else cx.error(place + ".align", "expected \"left\", \"center\" or \"right\""), ok = false;
       }
     }
+    if (ok && sh.kind == SpriteShape::Kind::Polygon) sh.outline = NextOutline();
     if (ok) out.push_back(std::move(sh));
   }
 
@@ -531,6 +539,7 @@ void EmitSprite(DrawList& list, const Sprite& sprite, const Mat2D& toScreen, flo
         c.first = static_cast<uint32_t>(list.points.size());
         c.count = static_cast<uint32_t>(s.points.size());
         list.points.insert(list.points.end(), s.points.begin(), s.points.end());
+        c.shape = s.outline;
         break;
       case SpriteShape::Kind::Text:
         c.kind = DrawCommand::Kind::Text;

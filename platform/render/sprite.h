@@ -54,6 +54,7 @@ struct SpriteShape {
   float x = 0, y = 0, w = 0, h = 0;  // box in the sprite's own units (y up, origin bottom left)
   float radius = 0;
   std::vector<Vec2> points;          // Polygon
+  uint32_t outline = 0;              // Polygon: its number for DrawCommand::shape
   std::string text;                  // Text
   float fontSize = 0;
   int align = 1;

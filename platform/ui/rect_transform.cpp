@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/draw_system.h"
 #include "platform/ui/canvas.h"
 
 namespace al {
@@ -25,12 +26,18 @@ AL_REGISTER(RectTransform) { RegisterRectTransform(r); }
 RectTransform* RectTransform::Of(const GameObject* obj) { return obj ? obj->GetComponent<RectTransform>() : nullptr; }
 
 Vec2 RectTransform::size() const {
+  const uint32_t pass = DrawSystem::buildPass();
+  if (pass != 0 && sizePass_ == pass) return passSize_;
   Vec2 s = sizeDelta_;
   const GameObject* p = gameObject() ? gameObject()->parent() : nullptr;
   if (const RectTransform* pr = Of(p)) {
     Vec2 ps = pr->size();
     s.x += ps.x * (anchorMax_.x - anchorMin_.x);
     s.y += ps.y * (anchorMax_.y - anchorMin_.y);
+  }
+  if (pass != 0) {
+    sizePass_ = pass;
+    passSize_ = s;
   }
   return s;
 }

@@ -111,6 +111,10 @@ class RectTransform : public Component {
   Vec2 lastLocal_;
   Vec2 lastReference_;
   Handle lastParent_;
+  // size() as worked out during the draw list's build numbered sizePass_ (it asks every
+  // ancestor's size, and every graphic asks it).
+  mutable uint32_t sizePass_ = 0;
+  mutable Vec2 passSize_;
 };
 
 }  // namespace al

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <set>
 
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
@@ -222,4 +223,40 @@ TEST_F(DrawSystemTest, AWarmDrawListIsRebuiltWithoutAllocatingOrGrowing) {
   EXPECT_EQ(list.points.data(), points);
   EXPECT_EQ(list.points.capacity(), pointCap);
   EXPECT_EQ(list.texts.capacity(), textCap);
+}
+
+TEST(DrawListTest, ATextKeepsItsStampExactlyWhileItsPlaceHoldsTheSameText) {
+  // Each frame's texts, and for each place whether its stamp is the one that place had when it
+  // was last filled; every other stamp is one never given before.
+  const std::string longer = "a longer text than any small-string buffer holds";
+  struct Frame {
+    std::vector<std::string> texts;
+    std::vector<bool> kept;
+  };
+  const Frame frames[] = {
+      {{"a", "b", "c"}, {false, false, false}},
+      {{"a", "B", "c"}, {true, false, true}},
+      {{"a"}, {true}},
+      {{"a", "B", "c", longer}, {true, true, true, false}},
+      {{"x", "B", "c", longer}, {false, true, true, true}},
+      {{"x", "B", "c", longer + "!"}, {true, true, true, false}},
+  };
+  DrawList list;
+  std::vector<uint32_t> last;
+  std::set<uint32_t> given;
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    list.clear();
+    for (const std::string& t : frames[f].texts) list.addText(t);
+    ASSERT_EQ(list.texts, frames[f].texts);
+    ASSERT_GE(list.textStamps.size(), list.texts.size());
+    for (size_t k = 0; k < list.texts.size(); ++k) {
+      const uint32_t stamp = list.textStamps[k];
+      if (frames[f].kept[k]) {
+        EXPECT_EQ(stamp, last[k]) << "frame " << f << ", place " << k;
+      } else {
+        EXPECT_TRUE(given.insert(stamp).second) << "frame " << f << ", place " << k << " got a stamp given before";
+      }
+      if (k < last.size()) last[k] = stamp; else last.push_back(stamp);
+    }
+  }
 }

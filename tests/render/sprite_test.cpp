@@ -56,6 +56,32 @@ TEST_F(SpriteTest, GroupsReferencesAndPaletteFlattenIntoPlacedShapes) {
   EXPECT_EQ(SpriteLibrary::Find("t/rich"), s);  // cached
 }
 
+TEST_F(SpriteTest, EachPolygonHasANumberOfItsOwnThatItsDrawCommandsCarry) {
+  files["sprites/t/two.json"] = R"({"shapes": [
+    {"type": "polygon", "points": [[0, 0], [50, 100], [100, 0]]},
+    {"type": "rect", "box": [0, 0, 10, 10]},
+    {"type": "polygon", "points": [[0, 0], [50, 100], [100, 0]]}]})";
+  files["sprites/t/user.json"] = R"({"shapes": [{"type": "sprite", "sprite": "t/two", "box": [0, 0, 50, 50]}]})";
+  const Sprite* two = SpriteLibrary::Find("t/two");
+  const Sprite* user = SpriteLibrary::Find("t/user");
+  ASSERT_TRUE(two && user);
+  const uint32_t a = two->shapes[0].outline, b = two->shapes[2].outline;
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(a, b);  // the same points, yet two outlines
+  EXPECT_EQ(two->shapes[1].outline, 0u);
+
+  DrawList list;
+  for (int frame = 0; frame < 2; ++frame) {
+    list.clear();
+    EmitSprite(list, *user, Mat2D{}, 0, 0, 100, 100, Color(1, 1, 1, 1), 1);
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[0].shape, user->shapes[0].outline);
+    EXPECT_EQ(list.commands[1].shape, 0u);
+    EXPECT_EQ(list.commands[2].shape, user->shapes[2].outline);
+  }
+}
+
 TEST_F(SpriteTest, AMissingOrBrokenSpriteIsReportedOnceAndDrawsNothing) {
   files["sprites/ok.json"] = R"({"shapes": [{"type": "rect", "box": [0, 0, 100, 100]}]})";
   files["sprites/syntax.json"] = R"({"shapes": [{"type": "rect", "box": [0, 0, 1, 1]})";

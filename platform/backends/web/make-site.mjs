@@ -30,13 +30,15 @@ try {
 }
 
 // A classic script made small: blanks and comments out, locals renamed; its top-level names
-// too where no other script reaches them (`keep` names those that stay).
+// too where no other script reaches them (`keep` names those that stay). A function called
+// from one place stays a function of its own: put in its caller's place it becomes a function
+// expression made anew on every call, garbage on every frame where the caller is a drawing loop.
 async function minify(name, code, { toplevel = false, keep = [] } = {}) {
   try {
     const result = await terser.minify(code, {
       ecma: 2020,
       toplevel,
-      compress: { passes: 2 },
+      compress: { passes: 2, reduce_funcs: false },
       mangle: { reserved: keep },
       format: { comments: false },
     });

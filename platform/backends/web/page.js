@@ -387,22 +387,24 @@
   // at(i) reads its command i into the one record `cmd` (indices into f32: `fill`, `stroke`,
   // `points`; the box with a negative size turned into the same box with a positive one), and
   // textOf(k) and shapeOf(cmd) give the frame's text k and a polygon's outline as kept objects,
-  // found again by their bytes in later frames, on which the drawers keep what they build from
-  // them. A frame of known texts and outlines allocates nothing.
+  // found again in later frames, on which the drawers keep what they build from them: a text
+  // whose place in the list has the stamp it had is the one kept there, an outline by its
+  // number; others by their bytes. A frame of known texts and outlines allocates nothing.
   const list = (function () {
     const cmd = {
       kind: 0, a: 0, b: 0, c: 0, d: 0, tx: 0, ty: 0, x: 0, y: 0, w: 0, h: 0, radius: 0, fill: 0, stroke: 0,
       fillA: 0, strokeWidth: 0, stroked: false, points: 0, count: 0, indices: 0, text: 0, fontSize: 0, align: 0,
+      shape: 0,
     };
     const self = { count: 0, sw: 0, sh: 0, clear: 0, f32: null, u32: null, u8: null, cmd, read, at, textOf, shapeOf };
     let size = 0, oKind = 0, oTransform = 0, oBox = 0, oRadius = 0, oColor = 0, oStroke = 0, oStrokeWidth = 0,
-      oFirst = 0, oCount = 0, oFirstIndex = 0, oText = 0, oFontSize = 0, oAlign = 0;
-    let commands = 0, points = 0, indices = 0, texts = 0, textCount = 0;
+      oFirst = 0, oCount = 0, oFirstIndex = 0, oText = 0, oFontSize = 0, oAlign = 0, oShape = 0;
+    let commands = 0, points = 0, indices = 0, texts = 0, textCount = 0, stamps = 0, stampCount = 0;
     function read() {
       if (!size) {
         const l = M._alien_draw_layout() >> 2, i32 = M.HEAP32;
         [size, oKind, oTransform, oBox, oRadius, oColor, oStroke, oStrokeWidth, oFirst, oCount, oFirstIndex, oText,
-          oFontSize, oAlign] = i32.subarray(l, l + 14);
+          oFontSize, oAlign, oShape] = i32.subarray(l, l + 15);
       }
       const info = M._alien_draw_list() >> 2;  // may grow the memory: the views are taken after it
       const u32 = self.u32 = M.HEAPU32;
@@ -417,6 +419,8 @@
       self.clear = u32[info + 6] >> 2;
       texts = u32[info + 7] >> 2;
       textCount = u32[info + 8];
+      stamps = u32[info + 9] >> 2;
+      stampCount = u32[info + 10];
     }
     function at(i) {
       const f32 = self.f32, u32 = self.u32, u8 = self.u8, c = commands + i * size;
@@ -441,6 +445,7 @@
       const fontSize = f32[(c + oFontSize) >> 2];
       cmd.fontSize = fontSize > 0 ? fontSize : h * 0.8;
       cmd.align = u8[c + oAlign];
+      cmd.shape = u32[(c + oShape) >> 2];
       return cmd;
     }
 
@@ -450,15 +455,34 @@
       const s = decoder.decode(bytes);
       return { key: bytes, s, lines: s.split('\n') };
     });
+    const placeStamps = [], placeTexts = [];  // per place in the list: the stamp and text last seen
     function textOf(k) {
       if (k >= textCount) return NO_TEXT;
-      return keptText(self.u8, self.u32[texts + 2 * k], self.u32[texts + 2 * k + 1]);
+      const stamp = k < stampCount ? self.u32[stamps + k] : 0;
+      if (stamp !== 0 && placeStamps[k] === stamp) return placeTexts[k];
+      const t = keptText(self.u8, self.u32[texts + 2 * k], self.u32[texts + 2 * k + 1]);
+      if (stamp !== 0) {
+        while (placeStamps.length < k) { placeStamps.push(0); placeTexts.push(NO_TEXT); }
+        placeStamps[k] = stamp;
+        placeTexts[k] = t;
+      }
+      return t;
     }
 
-    // Outlines are kept on their points' bits; `pts` reads the same bits as floats.
-    const keptShape = keptRuns((bits) => ({ key: bits, pts: new Float32Array(bits.buffer) }));
+    // Outlines are kept on their points' bits (`pts` reads the same bits as floats), and on
+    // their number when they have one.
+    // The drawers' fields are there from the start, so that every outline has one shape.
+    const keptShape = keptRuns((bits) => ({ key: bits, pts: new Float32Array(bits.buffer), fill: null, path: null,
+      outlines: null, outline: null, outlineWidth: -1 }));
+    const numbered = new Map();
     function shapeOf(c) {
-      return keptShape(self.u32, c.points, 2 * c.count);
+      if (c.shape === 0) return keptShape(self.u32, c.points, 2 * c.count);
+      let s = numbered.get(c.shape);
+      if (s === undefined) {
+        if (numbered.size > 4096) numbered.clear();
+        numbered.set(c.shape, s = keptShape(self.u32, c.points, 2 * c.count));
+      }
+      return s;
     }
     return self;
   })();

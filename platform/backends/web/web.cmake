@@ -60,10 +60,19 @@ target_link_options(alienlab_web PRIVATE
 # One more size pass over the linked module, repeated while it still shrinks the module, without
 # the names and the producers section that emcc's own pass keeps (4 KB gzipped); the features
 # are the ones the module uses.
+# ALIEN_WEB_PROFILE=ON keeps the functions' names in the module, for a browser's profiler to
+# show; a module built so is for measuring, not for the site.
+option(ALIEN_WEB_PROFILE "keep function names in the module for profiling" OFF)
+if(ALIEN_WEB_PROFILE)
+  target_link_options(alienlab_web PRIVATE --profiling-funcs)
+  set(ALIEN_WASM_STRIP -g --strip-producers)
+else()
+  set(ALIEN_WASM_STRIP --strip-debug --strip-producers)
+endif()
 find_program(ALIEN_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET alienlab_web POST_BUILD
   COMMAND ${ALIEN_WASM_OPT} --enable-exception-handling --enable-mutable-globals --enable-sign-ext -Oz --converge
-          --strip-debug --strip-producers $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
+          ${ALIEN_WASM_STRIP} $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
           -o $<TARGET_FILE_DIR:alienlab_web>/alienlab.wasm
   VERBATIM)
 

@@ -96,21 +96,21 @@ EMSCRIPTEN_KEEPALIVE const char* alien_snapshot() {
 EMSCRIPTEN_KEEPALIVE int alien_text_length() { return static_cast<int>(g_text.size()); }
 
 // Where the script finds the draw list's parts: [command size, offsets of kind, transform,
-// x, radius, color, stroke, strokeWidth, first, count, firstIndex, text, fontSize, align].
+// x, radius, color, stroke, strokeWidth, first, count, firstIndex, text, fontSize, align, shape].
 EMSCRIPTEN_KEEPALIVE const int* alien_draw_layout() {
   using C = al::DrawCommand;
   static const int layout[] = {
       sizeof(C), offsetof(C, kind), offsetof(C, transform), offsetof(C, x), offsetof(C, radius),
       offsetof(C, color), offsetof(C, stroke), offsetof(C, strokeWidth), offsetof(C, first), offsetof(C, count),
-      offsetof(C, firstIndex), offsetof(C, text), offsetof(C, fontSize), offsetof(C, align)};
+      offsetof(C, firstIndex), offsetof(C, text), offsetof(C, fontSize), offsetof(C, align), offsetof(C, shape)};
   return layout;
 }
 // [commands, command count, points, indices, screen width, screen height, clear colour, texts,
-// text count] of the last frame, or zeros before there is one. `texts` is a table of [UTF-8
-// bytes, length] per text of the list, so that the script reads them all in place with no call
-// per text.
+// text count, text stamps, stamp count] of the last frame, or zeros before there is one.
+// `texts` is a table of [UTF-8 bytes, length] per text of the list, so that the script reads
+// them all in place with no call per text; a text whose stamp it knows it need not read.
 EMSCRIPTEN_KEEPALIVE const uintptr_t* alien_draw_list() {
-  static uintptr_t out[9];
+  static uintptr_t out[11];
   static std::vector<uintptr_t> texts;
   const al::DrawList* l = List();
   if (!l) {
@@ -131,6 +131,8 @@ EMSCRIPTEN_KEEPALIVE const uintptr_t* alien_draw_list() {
   out[6] = reinterpret_cast<uintptr_t>(&l->clearColor);
   out[7] = reinterpret_cast<uintptr_t>(texts.data());
   out[8] = l->texts.size();
+  out[9] = reinterpret_cast<uintptr_t>(l->textStamps.data());
+  out[10] = l->textStamps.size();
   return out;
 }
 // Test questions about a reference of the runner's kind (`Type.field`, `path:PATH`): 0 its

@@ -240,13 +240,15 @@ window.AlienWebGL = (function () {
     const scratch = document.createElement('canvas');
     const sg = scratch.getContext('2d', { willReadFrequently: false });
     // A label is kept on its text (`t.labels`, by size and alignment) with the atlas generation
-    // it was drawn in; a full atlas starts again under a new generation.
+    // it was drawn in; a full atlas starts again under a new generation. `quarters` is the size
+    // in quarter pixels: a whole number, which the key stays too (a fraction would be boxed).
     let generation = 1, shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
-    function label(t, size, align) {
-      const key = size * 12 + align;  // sizes are in quarter pixels
+    function label(t, quarters, align) {
+      const key = quarters * 3 + align;
       if (!t.labels) t.labels = new Map();
       let e = t.labels.get(key);
       if (e && e.generation === generation) return e;
+      const size = quarters / 4;
       const fontText = size + 'px ' + font;
       sg.font = fontText;
       const lines = t.lines;
@@ -327,10 +329,10 @@ window.AlienWebGL = (function () {
             m[4] = sx * (c.a * ax + c.c * ay + c.tx); m[5] = sy * (c.b * ax + c.d * ay + c.ty);
             // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
             const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
-            const px = Math.max(1, Math.round(c.fontSize * scale * 4) / 4);
-            const e = label(t, px, c.align);
+            const quarters = Math.max(4, Math.round(c.fontSize * scale * 4));
+            const e = label(t, quarters, c.align);
             if (!e) continue;
-            const k = c.fontSize / px;  // label pixels to text space
+            const k = c.fontSize / (quarters / 4);  // label pixels to text space
             m[0] *= k; m[1] *= k; m[2] *= k; m[3] *= k;
             const o = put(TEXT, f32, fi, -1);
             data[o] = -e.ax; data[o + 1] = -e.ch / 2; data[o + 2] = e.cw; data[o + 3] = e.ch;
@@ -352,10 +354,15 @@ window.AlienWebGL = (function () {
               putSolid(s.fill, 6, f32, fi);
             }
             if (stroked) {
-              if (!s.outlines) s.outlines = new Map();  // stroke width -> quads
-              let q = s.outlines.get(strokeW);
-              if (!q) { q = outline(s.pts, strokeW); s.outlines.set(strokeW, q); }
-              putSolid(q, 8, f32, si);
+              // The outline of the width last drawn, and of any other width by the width.
+              if (s.outlineWidth !== strokeW) {
+                if (!s.outlines) s.outlines = new Map();  // stroke width -> quads
+                let q = s.outlines.get(strokeW);
+                if (!q) { q = outline(s.pts, strokeW); s.outlines.set(strokeW, q); }
+                s.outline = q;
+                s.outlineWidth = strokeW;
+              }
+              putSolid(s.outline, 8, f32, si);
             }
           } else if (kind === 4) {
             if (c.fillA <= 0) continue;
