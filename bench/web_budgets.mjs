@@ -12,11 +12,13 @@
 //   node bench/web_budgets.mjs --site DIR ...    another build of the site (or ALIEN_WEB_SITE=DIR)
 //   node bench/web_budgets.mjs sound [PARAMS]    only the tap to sound (PARAMS: page parameters,
 //                                                e.g. `audio=scriptprocessor`); BUTTONS_ONLY=1
-//                                                leaves out the roaming stage's taps
+//                                                leaves out the roaming stage's taps; NO_X=1
+//                                                leaves out the taps from an X server
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { spawn, execFileSync } from 'node:child_process';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const argv = process.argv.slice(2);
@@ -123,30 +125,46 @@ for (const draw of soundOnly ? [] : drawers) {
 // act on release: the new screen's sound), and taps in the roaming stage (an alien and its
 // sound on the press). Also the share of it that is the page's, from the moment it got the
 // event; then the latency the audio context adds after that, as it reports it. The page draws
-// on the CPU (Canvas 2D) here, which keeps its thread busy and the browser's input late.
+// on the CPU (Canvas 2D) here, which keeps its thread busy.
+// The taps come two ways. Through DevTools (Playwright's touchscreen), in headless Chromium: the
+// browser holds such a touch for the renderer's frames before it hands it over (a trace of
+// them is below), its press and release together, 30-50 ms on this page where a DevTools mouse
+// press takes a few; a device's touch screen has no such hold. And as real input: the same
+// phone (390x844 at 3x, the same emulation) in Chromium's own window on an X server (Xvfb),
+// pressed and released there by xdotool, the way a device's input reaches the browser; the
+// time stamp is the X server's, and the time from starting xdotool is given too.
 const TAPS = 24;
-async function soundPage() {
+const HOLD_MS = 60;  // a finger's tap: press, then release this much later
+async function soundPage(browser, tap) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(base + '?nosw' + (process.argv[3] ? '&' + process.argv[3] : ''));
   await page.evaluate(() => window.alienlab.ready);
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.unload Title'), null, { timeout: 15000 });
+  if (tap.calibrate) await tap.calibrate(page);
   const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
-  await page.touchscreen.tap(x, y);  // unlocks the sound
+  await tap(page, x, y);  // unlocks the sound
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.load Select'), null, { timeout: 15000 });
   await page.waitForTimeout(1500);
   return { context, page };
 }
 // Taps where `where(i)` says, and the delays [from the press, from the release, from the page's
-// handling of the event that sounds] of each tap heard.
-async function tapToSound(page, label, on, where, pause) {
+// handling of the event that sounds, from the start of the tap's sending] of each tap heard.
+async function tapToSound(page, label, on, where, pause, tap) {
   const delays = [];
+  const origin = await page.evaluate(() => performance.timeOrigin);
   for (let i = 0; i < TAPS; ++i) {
     const [px, py] = await where(i);
-    const heard = page.evaluate((o) => window.alienlab.nextSound(1000, o), on);
-    await page.touchscreen.tap(px, py);
+    const heard = page.evaluate((o) => new Promise((resolve) => {
+      let stamp;
+      window.addEventListener('pointerdown', (e) => { stamp = e.timeStamp; }, { once: true, capture: true });
+      window.alienlab.nextSound(1000, o).then((d) => resolve(d && [...d, stamp + d[0]]));
+    }), on);
+    await page.waitForTimeout(30);
+    const sent = performance.timeOrigin + performance.now();
+    await tap(page, px, py);
     const delay = await heard;
-    if (delay) delays.push(delay);
+    if (delay) delays.push([...delay.slice(0, 3), origin + delay[3] - sent]);
     await page.waitForTimeout(pause);
   }
   const audio = await page.evaluate(() => ({
@@ -162,8 +180,9 @@ async function tapToSound(page, label, on, where, pause) {
     return `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`;
   };
   const missed = TAPS - delays.length;
-  console.log(`tap to sound, ${label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
-    `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}`);
+  const sending = tap.label === 'xdotool' && on === 'press' ? `; from starting xdotool ${figures(3)}` : '';
+  console.log(`tap to sound, ${label}, ${tap.label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
+    `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}${sending}`);
   const l = audio.latency, q = audio.queue;
   const queue = !q ? '' : `; queue ${q.target.toFixed(1)} ms for waits up to ${q.wait.toFixed(1)} ms` +
     (q.frameTarget === undefined ? '' : ` (${q.frameTarget.toFixed(1)} ms for those up to ${q.frameWait.toFixed(1)} ms ` +
@@ -228,24 +247,78 @@ async function deliveryTrace(context, page, where) {
     `commit ${mm(frameParts('LayerTreeHost::DoUpdateLayers'))} (median / max)`);
 }
 
-if (!framesOnly) {
-  const { context, page } = await soundPage();
+// An X server of our own for Chromium's window (a screen that holds a phone at 3x with the
+// browser's bars), and xdotool to press and release in it; null where either is missing.
+async function xServer() {
+  const has = (p) => { try { execFileSync('sh', ['-c', `command -v ${p}`], { stdio: 'ignore' }); return true; } catch (_) { return false; } };
+  if (process.env.NO_X || !has('Xvfb') || !has('xdotool')) return null;
+  const x = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1500x3000x24'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((resolve) => {
+    let got = '';
+    x.stdio[3].on('data', (d) => { got += d; if (got.includes('\n')) resolve(':' + got.trim()); });
+    x.on('exit', () => resolve(null));
+    setTimeout(() => resolve(null), 10000);
+  });
+  if (!display) { x.kill(); return null; }
+  const env = { ...process.env, DISPLAY: display };
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: false, env,
+    args: ['--disable-gpu', '--force-device-scale-factor=3', '--window-position=0,0', '--window-size=500,1000',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+      '--autoplay-policy=no-user-gesture-required'],
+  });
+  const xdo = (...a) => execFileSync('xdotool', a.map(String), { env });
+  // The page's CSS pixels on the screen: found from a move to a known point of the screen.
+  let dx = 0, dy = 0;
+  const tap = async (page, px, py) => {
+    xdo('mousemove', Math.round((px + dx) * 3), Math.round((py + dy) * 3), 'mousedown', 1);
+    await new Promise((r) => setTimeout(r, HOLD_MS));
+    xdo('mouseup', 1);
+  };
+  tap.label = 'xdotool';
+  tap.calibrate = async (page) => {
+    const moved = page.evaluate(() => new Promise((r) => window.addEventListener('pointermove',
+      (e) => r([e.clientX, e.clientY]), { once: true })));
+    xdo('mousemove', 600, 1500);
+    const [cx, cy] = await moved;
+    dx = 200 - cx;
+    dy = 500 - cy;
+  };
+  return { browser, tap, close: async () => { await browser.close(); x.kill(); } };
+}
+
+async function soundRuns(browser, tap) {
+  const { context, page } = await soundPage(browser, tap);
   await tapToSound(page, 'buttons', 'release', async () => {
     const ref = await page.waitForFunction(() => ['SelectUiView.backButton', 'GameStartUiView.startButton']
       .find((r) => window.alienlab.active(r) && window.alienlab.locate(r)), null, { timeout: 15000, polling: 50 });
     return page.evaluate((r) => window.alienlab.locate(r), await ref.jsonValue());
-  }, 1200);
+  }, 1200, tap);
   if (!process.env.BUTTONS_ONLY) {
     const [sx, sy] = await page.evaluate(() => window.alienlab.locate('SelectUiView.pageChildren[1]'));
-    await page.touchscreen.tap(sx, sy);
+    await tap(page, sx, sy);
     await page.waitForFunction(() => window.alienlab.value('InGameUiView.stageNum') === '2', null, { timeout: 15000 });
     await page.waitForTimeout(1500);
     const spots = [[0.5, 0.55], [0.3, 0.45], [0.7, 0.65], [0.4, 0.7], [0.6, 0.4], [0.25, 0.6]];
     const spot = async (i) => [390 * spots[i % spots.length][0], 844 * spots[i % spots.length][1]];
-    await tapToSound(page, 'roaming stage', 'press', spot, 600);
-    await deliveryTrace(context, page, spot);
+    await tapToSound(page, 'roaming stage', 'press', spot, 600, tap);
+    if (tap.label === 'DevTools touch') await deliveryTrace(context, page, spot);
   }
   await context.close();
+}
+
+if (!framesOnly) {
+  const touch = (page, x, y) => page.touchscreen.tap(x, y);
+  touch.label = 'DevTools touch';
+  await soundRuns(browser, touch);
+  const x = await xServer();
+  if (x) {
+    await soundRuns(x.browser, x.tap);
+    await x.close();
+  } else {
+    console.log('tap to sound from an X server: left out (no Xvfb or xdotool, or NO_X=1)');
+  }
 }
 
 await browser.close();
