@@ -127,9 +127,10 @@ for (const draw of soundOnly ? [] : drawers) {
 // event; then the latency the audio context adds after that, as it reports it. The page draws
 // on the CPU (Canvas 2D) here, which keeps its thread busy.
 // The taps come two ways. Through DevTools (Playwright's touchscreen), in headless Chromium: the
-// browser holds such a touch for the renderer's frames before it hands it over (a trace of
-// them is below), its press and release together, 30-50 ms on this page where a DevTools mouse
-// press takes a few; a device's touch screen has no such hold. And as real input: the same
+// browser holds such a touch for the renderer's frames before it hands it over (the trace of
+// a few presses below shows it), then its press and release together: on this page a DevTools
+// touch was heard about 30 ms later than a DevTools mouse press sent at the same point (53
+// against 20 ms median); a device's touch screen has no such hold. And as real input: the same
 // phone (390x844 at 3x, the same emulation) in Chromium's own window on an X server (Xvfb),
 // pressed and released there by xdotool, the way a device's input reaches the browser; the
 // time stamp is the X server's, and the time from starting xdotool is given too.
