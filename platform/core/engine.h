@@ -143,11 +143,15 @@ class Engine {
   int asyncLoadFrames = 2;
   // A scene change under way after the last frame: a load announced in it (a loader that
   // issues its loads a frame later says so), an asynchronous load not yet done, or a scene it
-  // built whose first-frame hooks run next frame. Nothing in the engine depends on it; a backend
-  // that runs a frame as an event comes runs these next frames at once too, so that what the
-  // new screen starts (its sound) does not wait for the display's next frames.
+  // built whose first-frame hooks run next frame. A backend that runs a frame as an event comes
+  // runs these next frames at once too, so that what the new screen starts (its sound) does not
+  // wait for the display's next frames.
   void announceSceneLoad() { announcedFrame_ = frame_; }
   bool sceneChangePending() const { return announcedFrame_ == frame_ || builtFrame_ == frame_ || !asyncOps_.empty(); }
+  // The frames of a scene change up to the new scene's first one: while a change is pending, and
+  // the frame after a build. Work that can wait (sounds made ahead of need) waits until after
+  // them, so that the new screen's first sounds go out sooner. Nothing traced depends on it.
+  bool inSceneChange() const { return sceneChangePending() || builtFrame_ == frame_ - 1; }
 
   // ----- failure -----------------------------------------------------------------------------
   // A failure from outside the code (a scene file that cannot be loaded): the run stops
