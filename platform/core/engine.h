@@ -17,6 +17,7 @@ namespace al {
 
 class ClassInfo;
 class SceneBuilder;
+class ParsedContent;
 
 // A subsystem of the engine layer (UI, physics, tweens, drawing, ...) that takes part in
 // the frame at fixed points. See Engine::update for the order.
@@ -124,6 +125,8 @@ class Engine {
   // How messages name the content folder ("content" by default).
   std::string contentLabel = "content";
   std::string contentFileLabel(const std::string& rel) const { return contentLabel + "/" + rel; }
+  // The documents of the scene and prefab files built so far (platform/core/parsed_content.h).
+  ParsedContent& parsedContent() { return *parsed_; }
   // The first scene of the run (the engine opens it; nothing loads it by name).
   bool openFirstScene(const std::string& name);
   bool loadScene(const std::string& name, LoadSceneMode mode);
@@ -236,6 +239,7 @@ class Engine {
   Scene* activeScene_ = nullptr;
   Scene* dontDestroy_ = nullptr;
   ContentReader contentReader_;
+  std::unique_ptr<ParsedContent> parsed_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
 
   std::vector<Component*> components_;  // live components in creation order
