@@ -130,7 +130,11 @@ bool AudioSystem::push(const AudioCommand& c) {
 void AudioSystem::afterLateUpdate() {
   flush();
   // Synthesize the sounds found so far a little each frame, in the order they were asked
-  // for, so that neither the scene load nor a first Play has to make a long one at once.
+  // for, so that neither the scene load nor a first Play has to make a long one at once; not
+  // in the frames of a scene change, whose sounds played are made as they are played and go
+  // out without waiting for the others.
+  Engine* engine = Engine::currentOrNull();
+  if (engine && engine->inSceneChange()) return;
   int64_t budget = kWarmFramesPerFrame;
   while (!warming_.empty() && budget > 0) {
     if (!warming_.front()->renderSome(&budget)) break;

@@ -6,6 +6,7 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
+#include "platform/core/parsed_content.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/value.h"
@@ -29,7 +30,7 @@ bool RegisterSystem(int order, SystemFactory factory) {
   return true;
 }
 
-Engine::Engine() {
+Engine::Engine() : parsed_(std::make_unique<ParsedContent>()) {
   AL_ASSERT(g_current == nullptr, "only one engine exists at a time");
   g_current = this;
   auto list = Factories();

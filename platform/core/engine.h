@@ -17,6 +17,7 @@ namespace al {
 
 class ClassInfo;
 class SceneBuilder;
+class ParsedContent;
 
 // A subsystem of the engine layer (UI, physics, tweens, drawing, ...) that takes part in
 // the frame at fixed points. See Engine::update for the order.
@@ -124,6 +125,8 @@ class Engine {
   // How messages name the content folder ("content" by default).
   std::string contentLabel = "content";
   std::string contentFileLabel(const std::string& rel) const { return contentLabel + "/" + rel; }
+  // The documents of the scene and prefab files built so far (platform/core/parsed_content.h).
+  ParsedContent& parsedContent() { return *parsed_; }
   // The first scene of the run (the engine opens it; nothing loads it by name).
   bool openFirstScene(const std::string& name);
   bool loadScene(const std::string& name, LoadSceneMode mode);
@@ -143,11 +146,15 @@ class Engine {
   int asyncLoadFrames = 2;
   // A scene change under way after the last frame: a load announced in it (a loader that
   // issues its loads a frame later says so), an asynchronous load not yet done, or a scene it
-  // built whose first-frame hooks run next frame. Nothing in the engine depends on it; a backend
-  // that runs a frame as an event comes runs these next frames at once too, so that what the
-  // new screen starts (its sound) does not wait for the display's next frames.
+  // built whose first-frame hooks run next frame. A backend that runs a frame as an event comes
+  // runs these next frames at once too, so that what the new screen starts (its sound) does not
+  // wait for the display's next frames.
   void announceSceneLoad() { announcedFrame_ = frame_; }
   bool sceneChangePending() const { return announcedFrame_ == frame_ || builtFrame_ == frame_ || !asyncOps_.empty(); }
+  // The frames of a scene change up to the new scene's first one: while a change is pending, and
+  // the frame after a build. Work that can wait (sounds made ahead of need) waits until after
+  // them, so that the new screen's first sounds go out sooner. Nothing traced depends on it.
+  bool inSceneChange() const { return sceneChangePending() || builtFrame_ == frame_ - 1; }
 
   // ----- failure -----------------------------------------------------------------------------
   // A failure from outside the code (a scene file that cannot be loaded): the run stops
@@ -232,6 +239,7 @@ class Engine {
   Scene* activeScene_ = nullptr;
   Scene* dontDestroy_ = nullptr;
   ContentReader contentReader_;
+  std::unique_ptr<ParsedContent> parsed_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
 
   std::vector<Component*> components_;  // live components in creation order

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/parsed_content.h"
 #include "platform/core/registry.h"
 
 namespace al {
@@ -230,11 +231,12 @@ GameObject* SceneBuilder::buildObject(const json& def0, GameObject* parent, cons
       error(place0, "cannot read prefab \"" + def0["prefab"].get<std::string>() + "\": " + err);
       return nullptr;
     }
-    json merged;
-    if (!ParseJson(text, merged, err)) {
+    std::shared_ptr<const json> prefab = engine_.parsedContent().parse(rel, text, err);
+    if (!prefab) {
       error(place0, "prefab " + rel + ": " + err);
       return nullptr;
     }
+    json merged = *prefab;
     if (!merged.is_object()) {
       error(place0, "prefab " + rel + " must hold one object definition");
       return nullptr;
@@ -356,12 +358,14 @@ bool SceneBuilder::build(const std::string& text, Scene* scene, std::vector<std:
   scene_ = scene;
   errors_ = &errors;
   size_t before = errors.size();
-  json doc;
   std::string err;
-  if (!ParseJson(text, doc, err)) {
+  // Kept for the build: pending field values point into it.
+  std::shared_ptr<const json> parsed = engine_.parsedContent().parse(fileName_, text, err);
+  if (!parsed) {
     error("", err);
     return false;
   }
+  const json& doc = *parsed;
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
     error("", "a scene file holds {\"objects\": [...]}");
     return false;
@@ -371,7 +375,7 @@ bool SceneBuilder::build(const std::string& text, Scene* scene, std::vector<std:
 
   std::vector<Pending> pending;
   pending_ = &pending;
-  for (auto& def : doc["objects"])
+  for (auto& def : doc.at("objects"))
     if (GameObject* o = buildObject(def, nullptr, "", 0)) roots_.push_back(o);
 
   for (auto& p : pending) {

@@ -229,3 +229,28 @@ TEST_F(ClipLibrary, LongSoundsAreSynthesizedOverSeveralFramesToTheSameSamples) {
   EXPECT_TRUE(tune->ready());
   EXPECT_EQ(tune->samples(), Render(Parse(files["sounds/Tune.json"])));
 }
+
+// A scene's sounds are made ahead of need only once its change is over: in the frames from the
+// load to the new scene's first one nothing is synthesized but what plays, so that the new
+// screen's first sound is not held up by the others.
+TEST_F(ClipLibrary, SoundsAheadOfNeedWaitUntilAfterTheFramesOfASceneChange) {
+  files["sounds/Tap.json"] = R"({"parts": [{"freq": 880, "length": 0.05}]})";
+  files["sounds/Tune.json"] = R"({"parts": [{"length": 0.1, "notes": ["C4", "E4", "G4"]}]})";  // one frame's synthesis
+  files["scenes/Menu.json"] = R"({"objects": [
+      {"name": "Tap", "components": [{"type": "AudioSource", "clip": "Tap", "playOnAwake": true}]},
+      {"name": "Tune", "components": [{"type": "AudioSource", "clip": "Tune", "playOnAwake": false}]}]})";
+  useAppContent = false;
+  engine->beginFrame(1.0f / 60);
+  ASSERT_TRUE(engine->loadScene("Menu", al::LoadSceneMode::Single));
+  const AudioClip* tap = AudioClips::Find("Tap");
+  const AudioClip* tune = AudioClips::Find("Tune");
+  ASSERT_TRUE(tap && tune);
+  engine->update();  // the build's frame
+  EXPECT_TRUE(tap->ready());
+  EXPECT_FALSE(tune->ready());
+  frames(1);  // the new scene's first frame
+  EXPECT_FALSE(tune->ready());
+  frames(1);
+  EXPECT_TRUE(tune->ready());
+  EXPECT_EQ(tune->samples(), Render(Parse(files["sounds/Tune.json"])));
+}

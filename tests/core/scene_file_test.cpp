@@ -76,3 +76,33 @@ TEST_F(SceneFile, EveryBadFileIsRefusedNamingFileAndPlace) {
   EXPECT_EQ(build(camera(R"("depth": -3, "orthographicSize": 2.5e-3, "backgroundColor": "#102030")")),
             std::vector<std::string>{});
 }
+
+// A scene and a prefab read again are built from what their files hold now: a file changed
+// since the last build is not built from its old text, whatever the engine kept of it.
+TEST_F(SceneFile, ASceneBuiltAgainFollowsItsFilesAsTheyAreNow) {
+  useAppContent = false;
+  auto scene = [](const char* name, const char* x) {
+    return std::string(R"({"objects": [{"name": ")") + name + R"(", "position": [)" + x +
+           R"(, 0]}, {"prefab": "Part"}]})";
+  };
+  auto part = [](const char* name) { return std::string(R"({"name": ")") + name + "\"}"; };
+  auto built = [&]() {
+    std::string out;
+    for (GameObject* r : engine->activeScene()->roots())
+      out += r->name() + "@" + std::to_string(static_cast<int>(r->transform().localPosition().x)) + " ";
+    return out;
+  };
+  files["scenes/S.json"] = scene("A", "1");
+  files["prefabs/Part.json"] = part("P");
+  engine->beginFrame(1.0f / 60);
+  ASSERT_TRUE(engine->loadScene("S", LoadSceneMode::Single));
+  EXPECT_EQ(built(), "A@1 P@0 ");
+  ASSERT_TRUE(engine->loadScene("S", LoadSceneMode::Single));
+  EXPECT_EQ(built(), "A@1 P@0 ");
+  files["scenes/S.json"] = scene("B", "2");
+  files["prefabs/Part.json"] = part("Q");
+  ASSERT_TRUE(engine->loadScene("S", LoadSceneMode::Single));
+  EXPECT_EQ(built(), "B@2 Q@0 ");
+  files["scenes/S.json"] = "{\"objects\": [";
+  EXPECT_FALSE(engine->loadScene("S", LoadSceneMode::Single));
+}
