@@ -432,20 +432,26 @@
       if (w < 0) { x += w; w = -w; }
       if (h < 0) { y += h; h = -h; }
       cmd.x = x; cmd.y = y; cmd.w = w; cmd.h = h;
-      cmd.radius = f32[(c + oRadius) >> 2];
       cmd.fill = (c + oColor) >> 2;
       cmd.stroke = (c + oStroke) >> 2;
       cmd.fillA = f32[cmd.fill + 3];
       cmd.strokeWidth = f32[(c + oStrokeWidth) >> 2];
       cmd.stroked = f32[cmd.stroke + 3] > 0 && cmd.strokeWidth > 0;
-      cmd.points = points + u32[(c + oFirst) >> 2] * 2;
-      cmd.count = u32[(c + oCount) >> 2];
-      cmd.indices = indices + u32[(c + oFirstIndex) >> 2];
-      cmd.text = u32[(c + oText) >> 2];
-      const fontSize = f32[(c + oFontSize) >> 2];
-      cmd.fontSize = fontSize > 0 ? fontSize : h * 0.8;
-      cmd.align = u8[c + oAlign];
-      cmd.shape = u32[(c + oShape) >> 2];
+      // The fields of one kind only are read for it; the others keep what they had.
+      const kind = cmd.kind;
+      if (kind === 1) {
+        cmd.radius = f32[(c + oRadius) >> 2];
+      } else if (kind === 3 || kind === 4) {
+        cmd.points = points + u32[(c + oFirst) >> 2] * 2;
+        cmd.count = u32[(c + oCount) >> 2];
+        cmd.indices = indices + u32[(c + oFirstIndex) >> 2];
+        cmd.shape = u32[(c + oShape) >> 2];
+      } else if (kind === 5) {
+        cmd.text = u32[(c + oText) >> 2];
+        const fontSize = f32[(c + oFontSize) >> 2];
+        cmd.fontSize = fontSize > 0 ? fontSize : h * 0.8;
+        cmd.align = u8[c + oAlign];
+      }
       return cmd;
     }
 

@@ -298,13 +298,32 @@ window.AlienWebGL = (function () {
       }
       return o;
     }
-    // Solid quads or triangles (a triangle repeats its last corner), eight numbers each from q.
-    function putSolid(q, step, f32, fi) {
-      for (let k = 0; k + step - 1 < q.length; k += step) {
-        const o = put(SOLID, f32, fi, -1);
-        for (let j = 0; j < 6; ++j) data[o + j] = q[k + j];
-        data[o + 6] = q[k + step - 2];
-        data[o + 7] = q[k + step - 1];
+    // The instances of solid quads or triangles (a triangle repeats its last corner), eight
+    // numbers each from q, with all but the transform and the colour filled in: a polygon's
+    // are made once and copied whole into each frame's buffer.
+    function solids(q, step) {
+      const n = Math.floor(q.length / step), out = new Float32Array(n * FLOATS);
+      for (let i = 0, k = 0; i < n; ++i, k += step) {
+        const o = i * FLOATS;
+        for (let j = 0; j < 6; ++j) out[o + j] = q[k + j];
+        out[o + 6] = q[k + step - 2];
+        out[o + 7] = q[k + step - 1];
+        out[o + 14] = SOLID;
+      }
+      return out;
+    }
+    // Puts the prebuilt instances `inst`, with the transform from `m` and the colour at f32[fi].
+    function putSolids(inst, f32, fi) {
+      const n = inst.length / FLOATS;
+      room(n);
+      const from = used * FLOATS;
+      data.set(inst, from);
+      used += n;
+      const m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5];
+      const r = f32[fi], g = f32[fi + 1], b = f32[fi + 2], a = f32[fi + 3];
+      for (let o = from, end = from + n * FLOATS; o < end; o += FLOATS) {
+        data[o + 8] = m0; data[o + 9] = m1; data[o + 10] = m2; data[o + 11] = m3; data[o + 12] = m4; data[o + 13] = m5;
+        data[o + 16] = r; data[o + 17] = g; data[o + 18] = b; data[o + 19] = a;
       }
     }
 
@@ -350,19 +369,19 @@ window.AlienWebGL = (function () {
             if (c.count < 2) continue;
             const s = list.shapeOf(c);
             if (c.fillA > 0) {
-              if (!s.fill) s.fill = triangulate(s.pts);
-              putSolid(s.fill, 6, f32, fi);
+              if (!s.fill) s.fill = solids(triangulate(s.pts), 6);
+              putSolids(s.fill, f32, fi);
             }
             if (stroked) {
               // The outline of the width last drawn, and of any other width by the width.
               if (s.outlineWidth !== strokeW) {
-                if (!s.outlines) s.outlines = new Map();  // stroke width -> quads
+                if (!s.outlines) s.outlines = new Map();  // stroke width -> instances
                 let q = s.outlines.get(strokeW);
-                if (!q) { q = outline(s.pts, strokeW); s.outlines.set(strokeW, q); }
+                if (!q) { q = solids(outline(s.pts, strokeW), 8); s.outlines.set(strokeW, q); }
                 s.outline = q;
                 s.outlineWidth = strokeW;
               }
-              putSolid(s.outline, 8, f32, si);
+              putSolids(s.outline, f32, si);
             }
           } else if (kind === 4) {
             if (c.fillA <= 0) continue;
