@@ -181,7 +181,7 @@ async function tapToSound(page, label, on, where, pause, tap) {
     return `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`;
   };
   const missed = TAPS - delays.length;
-  const sending = tap.label === 'xdotool' && on === 'press' ? `; from starting xdotool ${figures(3)}` : '';
+  const sending = tap.sender && on === 'press' ? `; from starting ${tap.sender} ${figures(3)}` : '';
   console.log(`tap to sound, ${label}, ${tap.label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
     `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}${sending}`);
   const l = audio.latency, q = audio.queue;
@@ -277,7 +277,7 @@ async function xServer() {
     await new Promise((r) => setTimeout(r, HOLD_MS));
     xdo('mouseup', 1);
   };
-  tap.label = 'xdotool';
+  tap.label = tap.sender = 'xdotool';  // a process of its own: its start is a bound
   tap.calibrate = async (page) => {
     const moved = page.evaluate(() => new Promise((r) => window.addEventListener('pointermove',
       (e) => r([e.clientX, e.clientY]), { once: true })));
@@ -304,7 +304,7 @@ async function soundRuns(browser, tap) {
     const spots = [[0.5, 0.55], [0.3, 0.45], [0.7, 0.65], [0.4, 0.7], [0.6, 0.4], [0.25, 0.6]];
     const spot = async (i) => [390 * spots[i % spots.length][0], 844 * spots[i % spots.length][1]];
     await tapToSound(page, 'roaming stage', 'press', spot, 600, tap);
-    if (tap.label === 'DevTools touch') await deliveryTrace(context, page, spot);
+    if (tap.traced) await deliveryTrace(context, page, spot);
   }
   await context.close();
 }
@@ -312,6 +312,7 @@ async function soundRuns(browser, tap) {
 if (!framesOnly) {
   const touch = (page, x, y) => page.touchscreen.tap(x, y);
   touch.label = 'DevTools touch';
+  touch.traced = true;  // where its delivery goes, from a trace
   await soundRuns(browser, touch);
   const x = await xServer();
   if (x) {
