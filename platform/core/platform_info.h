@@ -14,6 +14,9 @@ struct PlatformInfo {
   int screenHeight = 1920;
   float dpi = 160;
   bool hasAccelerometer = true;  // phones and tablets have one; tests and backends may clear it
+  // The purchase library's store: the scriptable test store when set; when clear the platform
+  // has no store and purchasing is unavailable.
+  bool hasStore = true;
 };
 
 // Maps a locale name ("ja_JP.UTF-8", "en", ...) to the engine's language name.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/no_store.h"
 #include "platform/store/test_store.h"
 
 namespace al::store {
@@ -101,6 +102,10 @@ void AppleExtensions::RegisterPurchaseDeferredListener(std::function<void(const 
 namespace Purchasing {
 void Initialize(StoreListener* listener, const ConfigurationBuilder& builder) {
   if (!listener) return;
+  if (!Engine::current().platform.hasStore) {
+    if (NoStore* s = NoStore::Instance()) s->Initialize(listener);
+    return;
+  }
   TestStore::Instance()->Initialize(listener, builder);
 }
 }  // namespace Purchasing

@@ -10,8 +10,9 @@
 //   builder.amazon().WriteSandboxJson(builder.products());
 //   Purchasing::Initialize(listener, builder);
 //
-// The store behind the library is the test store (test_store.h), the only store this build
-// talks to; Initialize creates it when no scene holds one.
+// The store behind the library is the test store (test_store.h); Initialize creates it when
+// no scene holds one. On a platform without a store (PlatformInfo::hasStore clear) it is the
+// no-store (no_store.h), where initialisation fails as purchasing unavailable.
 //
 // What the library guarantees:
 // - Initialize returns at once. The listener hears OnInitialized or OnInitializeFailed later,

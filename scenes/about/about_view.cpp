@@ -42,6 +42,8 @@ AL_REGISTER(AboutUiView) {
   r.field("companyLinkButton", &AboutUiView::companyLinkButton);
   r.field("PurchaseSuccess", &AboutUiView::PurchaseSuccess);
   r.field("PurchaseFailed", &AboutUiView::PurchaseFailed);
+  r.field("purchaseFailedDetailText", &AboutUiView::purchaseFailedDetailText);
+  r.field("purchaseFailedDetailEnText", &AboutUiView::purchaseFailedDetailEnText);
 
   r.method("SetEvent", &AboutUiView::SetEvent);
   r.method("StartAnimation", &AboutUiView::StartAnimation);
@@ -175,12 +177,28 @@ void AboutUiView::OnClickBack() {
   if (AboutContext* ctx = AboutContext::Instance()) ctx->command->GotoPrevScene();
 }
 
-// As built, the donation button thanks the player at once; no store request is made here.
-void AboutUiView::OnClickFunds() { Purchase(); }
+// The donation goes through the store: the notice follows the purchase's result, so a
+// platform without a store, or a purchase that fails, shows the failure notice and never
+// thanks for a gift that was not given.
+void AboutUiView::OnClickFunds() {
+  AboutContext* ctx = AboutContext::Instance();
+  if (!ctx) return;
+  al::Ref<AboutUiView> self(this);
+  ctx->inAppPurchaseService->BuyItem(al::Settings::GetOr("DonationProductIdGoogle", ""), [self](bool result) {
+    if (AboutUiView* v = self.get()) v->PurchaseEnd(result);
+  });
+}
 
 void AboutUiView::Purchase() { ComponentUtils::SetActiveObject(PurchaseSuccess.get(), true); }
 
 void AboutUiView::PurchaseEnd(bool result) {
+  if (!result) {
+    // The failure message in the device language, like the page's sections; chosen as the
+    // notice opens, so a visit that never opens it leaves the scene as it was built.
+    const bool english = LanguageUtil::ToLanguage() == LanguageType::English;
+    ComponentUtils::SetActiveObject(purchaseFailedDetailText.get(), !english);
+    ComponentUtils::SetActiveObject(purchaseFailedDetailEnText.get(), english);
+  }
   ComponentUtils::SetActiveObject(result ? PurchaseSuccess.get() : PurchaseFailed.get(), true);
 }
 

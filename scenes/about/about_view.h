@@ -91,6 +91,10 @@ class AboutUiView : public GameBaseView {
   al::Ref<al::Button> companyLinkButton;
   al::Ref<al::GameObject> PurchaseSuccess;
   al::Ref<al::GameObject> PurchaseFailed;
+  // The failure notice's message in Japanese and its English twin; the one of the device
+  // language is shown when the notice opens.
+  al::Ref<al::GameObject> purchaseFailedDetailText;
+  al::Ref<al::GameObject> purchaseFailedDetailEnText;
 
  private:
   al::Seq IdleLoop(al::Ref<al::Animator> AboutUiView::*animator, float period);

@@ -99,6 +99,7 @@ store::ProcessingResult InAppPurchaseManager::ProcessPurchase(const store::Purch
 void InAppPurchaseManager::OnPurchaseFailed(const store::Product& item, store::PurchaseFailureReason) {
   al::Debug::Log("Purchase failed: " + item.definition.id);
   m_PurchaseInProgress = false;
+  if (callback) callback(false);
 }
 
 void InAppPurchaseManager::OnDeferred(const store::Product& item) {

@@ -4,9 +4,10 @@
 //
 // A donation unlocks nothing and nothing about it is kept: a completed purchase is logged,
 // reported true to the latest request's callback and confirmed to the store at once, so the
-// same product can be bought again. While a purchase runs, further requests are refused; a
-// request before the store has initialised is refused and reported false, and leaves no
-// purchase running.
+// same product can be bought again. A failed purchase is reported false to that callback.
+// While a purchase runs, further requests are refused; a request before the store has
+// initialised (or on a platform without a store, where it never does) is refused and reported
+// false at once, and leaves no purchase running.
 #include <functional>
 #include <string>
 
@@ -24,7 +25,7 @@ class InAppPurchaseManager : public BaseComponent, public al::store::StoreListen
   void Awake() override;
 
   // Starts a purchase. The product registered with the store is bought whatever the
-  // identifier; `_callback` hears true once the purchase completes.
+  // identifier; `_callback` hears true once the purchase completes, false when it fails.
   void BuyProductId(const std::string& _productId, Callback _callback);
   // The runner's and the bindings' form: no one hears the result.
   void BuyProductIdByName(const std::string& _productId) { BuyProductId(_productId, nullptr); }

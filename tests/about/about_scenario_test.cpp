@@ -250,26 +250,78 @@ TEST(AboutScreen, CompanyLinkOpensTheConfiguredHomePage) {
   EXPECT_EQ(r.err.find(secret), std::string::npos);
 }
 
-TEST(AboutScreen, DonationButtonShowsTheThankYouWithoutAStoreRequest) {
-  Outcome r = RunApp("--seconds 4",
-                 "@1 press AboutUiView.arrowDownButton\n"
-                 "@2 press AboutUiView.fundsButton\n"
-                 "+0.3 press AboutUiView.fundsButton\n"  // the notice covers it now
-                 "+0.3 print-active AboutUiView.PurchaseSuccess\n"
-                 "+0 call AboutUiView.OnClickFunds\n"
-                 "+0.1 print-active AboutUiView.PurchaseSuccess\n"
-                 "+0 print-active AboutUiView.PurchaseFailed\n"
-                 "+0 press path:About/Context/UICanvas/PurchaseSuccess/OkButton\n"
-                 "+0.3 call AboutUiView.PurchaseEnd false\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto shown = r.all("active", kUi + "PurchaseSuccess 1");
-  ASSERT_EQ(shown.size(), 1u) << r.out;
-  EXPECT_NEAR(shown[0].time, 2.0, 2 * kFrame);
-  EXPECT_NE(r.all("active", "AboutUiView.PurchaseSuccess = ")[1].args.find("self=1"), std::string::npos);
-  EXPECT_NE(r.active("AboutUiView.PurchaseFailed").find("self=0"), std::string::npos);
-  EXPECT_TRUE(r.all("purchase").empty()) << "the button makes no store request";
-  EXPECT_EQ(r.all("active", kUi + "PurchaseSuccess 0").size(), 1u) << "the notice's OK button closes it";
-  EXPECT_EQ(r.all("active", kUi + "PurchaseFailed 1").size(), 1u);
+// The funds button buys the donation from the store and shows the notice its result calls
+// for: thanks only once the test store has completed the purchase; the failure notice when the
+// purchase fails or, at once, on a platform without a store.
+TEST(AboutScreen, DonationButtonShowsTheNoticeOfThePurchasesResult) {
+  struct Case {
+    const char* args;
+    const char* storeAnswer;  // what the test store is told 0.3 s after the press
+    bool thanks;
+    size_t purchases;
+  } cases[] = {
+      {"", "call TestStore.CompletePending", true, 1},  // the runner's own store
+      {"--store test", "call TestStore.FailPending", false, 1},
+      {"--store none", "print TestStore.pendingProduct", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " / " + c.storeAnswer);
+    Outcome r = RunApp(std::string("--seconds 4 ") + c.args,
+                       std::string("@1 press AboutUiView.arrowDownButton\n"
+                                   "@2 press AboutUiView.fundsButton\n"
+                                   "+0.3 print-active AboutUiView.PurchaseSuccess\n"
+                                   "+0 ") + c.storeAnswer + "\n"
+                                   "+0.1 press AboutUiView.fundsButton\n"  // the notice covers it now
+                                   "+0.3 press path:About/Context/UICanvas/" +
+                           (c.thanks ? "PurchaseSuccess" : "PurchaseFailed") + "/OkButton\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto purchases = r.all("purchase");
+    ASSERT_EQ(purchases.size(), c.purchases) << r.out;
+    if (c.purchases) {
+      EXPECT_TRUE(purchases[0].args.ends_with(".research480")) << purchases[0].args;
+      EXPECT_NEAR(purchases[0].time, 2.0, 2 * kFrame);
+      EXPECT_NE(r.active("AboutUiView.PurchaseSuccess").find("self=0"), std::string::npos)
+          << "no thanks while the store has not answered";
+    }
+    if (!c.purchases) {
+      EXPECT_EQ(r.print("TestStore.pendingProduct"), "none") << "no test store at all";
+    }
+    const std::string shown = kUi + (c.thanks ? "PurchaseSuccess" : "PurchaseFailed");
+    const auto opened = r.all("active", shown + " 1");
+    ASSERT_EQ(opened.size(), 1u) << r.out;
+    EXPECT_NEAR(opened[0].time, c.purchases ? 2.3 : 2.0, 2 * kFrame);
+    EXPECT_EQ(r.all("active", shown + " 0").size(), 1u) << "the notice's OK button closes it";
+    const std::string other = kUi + (c.thanks ? "PurchaseFailed" : "PurchaseSuccess");
+    EXPECT_TRUE(r.all("active", other + " 1").empty()) << r.out;
+  }
+}
+
+// The failure notice says in the device's language that this version takes no donation.
+TEST(AboutScreen, FailureNoticeSpeaksTheDeviceLanguage) {
+  struct Case {
+    const char* lang;
+    const char* shownRef;
+    const char* hiddenRef;
+    const char* words;
+  } cases[] = {
+      {"ja", "AboutUiView.purchaseFailedDetailText", "AboutUiView.purchaseFailedDetailEnText", "きふは できません"},
+      {"en", "AboutUiView.purchaseFailedDetailEnText", "AboutUiView.purchaseFailedDetailText",
+       "Giving is not possible in this version."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string shown = c.shownRef, hidden = c.hiddenRef;
+    Outcome r = RunApp(std::string("--seconds 3 --store none --lang ") + c.lang,
+                       "@1 press AboutUiView.arrowDownButton\n"
+                       "@2 press AboutUiView.fundsButton\n"
+                       "+0.2 print-active " + shown + "\n"
+                       "+0 print-active " + hidden + "\n"
+                       "+0 print " + shown + ".Text.text\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.active(shown).find("hierarchy=1"), std::string::npos) << r.active(shown);
+    EXPECT_NE(r.active(hidden).find("hierarchy=0"), std::string::npos) << r.active(hidden);
+    EXPECT_NE(r.print(shown + ".Text.text").find(c.words), std::string::npos) << r.print(shown + ".Text.text");
+  }
 }
 
 TEST(AboutScreen, BackButtonReturnsHomeSilently) {

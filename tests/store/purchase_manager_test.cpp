@@ -165,12 +165,12 @@ TEST_F(PurchaseManagerTest, SecondRequestWhilePurchasingStartsNothing) {
   EXPECT_EQ(second, std::vector<bool>{true}) << "the refused request's callback replaced the running one's";
 }
 
-TEST_F(PurchaseManagerTest, FailedPurchaseClearsTheFlagWithoutCallingBack) {
+TEST_F(PurchaseManagerTest, FailedPurchaseClearsTheFlagAndReportsFalse) {
   store->CompleteInitialization();
   Buy(kProduct);
   store->FailPending(PurchaseFailureReason::PaymentDeclined);
   EXPECT_FALSE(manager->m_PurchaseInProgress);
-  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_TRUE(Logged("INFO: Purchase failed: " + std::string(kProduct)));
   Buy(kProduct);
   EXPECT_EQ(Purchases(), 2);
@@ -205,6 +205,51 @@ TEST_F(PurchaseManagerTest, ServiceForwardsToTheManagerAndRemovedManagerIsNotHea
   EXPECT_EQ(store->openPurchases(), 1);
   service.BuyItem(kProduct, [&](bool ok) { got.push_back(ok); });  // no manager: nothing
   EXPECT_TRUE(got.empty());
+}
+
+// On a platform without a store the manager's set-up meets no store at all: initialisation
+// fails as unavailable, and every request is refused at once, reported false, with nothing left
+// running and no purchase started.
+class PurchaseManagerWithoutAStoreTest : public test::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    g_log.clear();
+    al::Debug::SetEnabled(true);
+    al::Debug::SetSink(Capture);
+    al::Settings::Reset();
+    al::Settings::Set("DonationProductIdGoogle", kProduct);
+    engine->platform.hasStore = false;
+    files["scenes/Shop.json"] = R"({"objects": [{"name": "Manager", "components": [{"type": "InAppPurchaseManager"}]}]})";
+    ASSERT_TRUE(engine->openFirstScene("Shop"));
+  }
+  void TearDown() override {
+    al::Debug::SetSink(nullptr);
+    al::Settings::Reset();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(PurchaseManagerWithoutAStoreTest, InitialisationFailsAsUnavailableAndEveryRequestReportsFalse) {
+  InAppPurchaseManager* manager = InAppPurchaseManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  std::vector<bool> results;
+  auto buy = [&] {
+    manager->BuyProductId(kProduct, [&](bool ok) { results.push_back(ok); });
+    EXPECT_FALSE(manager->m_PurchaseInProgress);
+  };
+  buy();  // before the store has answered
+  frames(3);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"INFO: アイテムID : " + std::string(kProduct),
+                                             "INFO: Purchase refused: the store has not initialised",
+                                             "INFO: Billing failed to initialize!", "INFO: Billing disabled!"}));
+  EXPECT_EQ(al::FindObjectOfType<TestStore>(), nullptr) << "no test store stands in for the missing one";
+  buy();
+  EXPECT_EQ(results, (std::vector<bool>{false, false})) << "each request answered at once";
+  frames(2);
+  EXPECT_EQ(results.size(), 2u);
+  EXPECT_FALSE(manager->m_Controller);
+  EXPECT_TRUE(traceLines(" purchase ").empty());
 }
 
 }  // namespace

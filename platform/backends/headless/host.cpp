@@ -98,6 +98,7 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
   engine.platform.screenHeight = o.screenHeight;
   engine.platform.systemLanguage =
       o.lang == "ja" ? "Japanese" : (o.lang == "en" ? "English" : LanguageFromEnvironment());
+  engine.platform.hasStore = o.store != "none";
   Settings::Reset();
   if (!o.config.empty()) {
     std::string text;

@@ -42,12 +42,13 @@ std::string UsageText() {
   return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
          "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
-         "                [--prefs FILE] [--record FILE]\n"
+         "                [--prefs FILE] [--record FILE] [--store test|none]\n"
          "       alienlab --check-scenes [--content DIR]\n"
          "Without --headless the app opens a window; there --script, --frames or --seconds replay a\n"
          "script at the fixed frame time, exactly as the headless runner would. --record FILE writes\n"
          "the window's session as a script that the headless runner replays with the options on its\n"
-         "first line.\n";
+         "first line. --store test is the scriptable test store (the runner's default), --store none\n"
+         "a platform without a store, where a donation cannot be made (the window's default).\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -119,6 +120,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     } else if (a == "--record") {
       if (!value(o.record)) return false;
       if (o.record.empty()) return error = "--record needs a file name", false;
+    } else if (a == "--store") {
+      if (!value(v)) return false;
+      if (v != "test" && v != "none") return error = "--store is test or none, not \"" + v + "\"", false;
+      o.store = v;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return false;

@@ -25,6 +25,7 @@ struct AppOptions {
   std::string snapshot;
   std::string prefs;         // preferences file; empty: memory only (headless) or the user's data folder
   std::string record;        // the window writes its session there as a runner script
+  std::string store;         // "test" or "none"; empty: the backend's own (the runner's test store)
 };
 
 // Parses argv into `out`. Returns false with a message naming the bad argument.

@@ -74,6 +74,7 @@ std::string OptionsLine(const RecordedStart& s) {
                      "x" + std::to_string(s.screenHeight) + " --lang " + s.lang;
   if (!s.device.empty() && s.device != defaults.device) line += " --device " + s.device;
   if (s.frameTime != defaults.dt) line += " --dt " + FloatText(s.frameTime);
+  if (!s.store.empty()) line += " --store " + s.store;
   if (!s.content.empty()) line += " --content " + s.content;
   if (!s.config.empty()) line += " --config " + s.config;
   return line + "\n";

@@ -44,10 +44,11 @@ struct RecordedStart {
   std::string device;                     // left out when it is the runner's default
   float frameTime = 1.0f / 60;            // frame 0's length; --dt when not the runner's default
   std::string content, config;            // left out when empty
+  std::string store;                      // "test" or "none": the store the app met; left out when empty
 };
 
 // The options line: "# options: --seed N --screen WxH --lang L [--device D] [--dt D]
-// [--content DIR] [--config FILE]".
+// [--store S] [--content DIR] [--config FILE]".
 std::string OptionsLine(const RecordedStart& start);
 
 class SessionRecorder {

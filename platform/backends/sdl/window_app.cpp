@@ -192,6 +192,7 @@ int WindowApp::run() {
     start.frameTime = o_.dt;
     start.content = o_.content;
     start.config = o_.config;
+    start.store = o_.store;
     recorder_ = std::make_unique<SessionRecorder>(start, [this](std::string_view text) {
       std::fwrite(text.data(), 1, text.size(), recordFile_);
       std::fflush(recordFile_);
@@ -613,7 +614,11 @@ void WindowApp::pace(Clock::time_point& next) {
 }  // namespace sdl
 
 int RunWindowed(const AppOptions& options) {
-  sdl::WindowApp app(options);
+  // A desktop has no store: there a donation cannot be made unless --store test asks for the
+  // test store.
+  AppOptions o = options;
+  if (o.store.empty()) o.store = "none";
+  sdl::WindowApp app(o);
   return app.run();
 }
 

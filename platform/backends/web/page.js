@@ -222,6 +222,9 @@
       if (!params.has('device')) args.push('--device', deviceModel());
       if (!params.has('screen')) args.push('--screen', w + 'x' + h);
     }
+    // A replay meets the runner's test store, so it stays byte for byte the runner's; a player's
+    // browser has no store.
+    args.push('--store', replay ? 'test' : 'none');
     return args;
   }
 
