@@ -71,6 +71,8 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
       {"--headless --frames x", "", "--frames"},
       {"--headless --screen 10by20", "", "--screen"},
       {"--headless --lang fr", "", "--lang"},
+      {"--headless --store paypal", "", "--store is test or none, not \"paypal\""},
+      {"--headless --store", "", "--store needs a value"},
       {"--headless --bogus", "", "unknown argument \"--bogus\""},
       {"--headless --snapshot out.png", "", ".svg"},
       {"--headless", "@1 jump\n", "line 1: unknown command \"jump\""},

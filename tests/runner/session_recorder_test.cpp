@@ -209,8 +209,9 @@ TEST(SessionRecorder, OptionsLineNamesWhatDiffersFromTheRunnersDefaults) {
   all.frameTime = 0.02f;
   all.content = "/tmp/c";
   all.config = "s.json";
-  EXPECT_EQ(al::OptionsLine(all),
-            "# options: --seed 42 --screen 450x800 --lang en --device iPad8,1 --dt 0.02 --content /tmp/c --config s.json\n");
+  all.store = "none";
+  EXPECT_EQ(al::OptionsLine(all), "# options: --seed 42 --screen 450x800 --lang en --device iPad8,1 --dt 0.02 --store none "
+                                  "--content /tmp/c --config s.json\n");
 }
 
 TEST(SessionRecorder, PointerKeyAndScreenCommandsAreChecked) {

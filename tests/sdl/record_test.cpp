@@ -123,7 +123,7 @@ TEST_F(PlayedSession, ReplaysInTheRunnerAsTheWindowPlayedIt) {
   ASSERT_EQ(exitStatus(), 0) << Slurp(dir + "/err.txt");
 
   const std::string session = Slurp(dir + "/session.txt");
-  EXPECT_EQ(RecordedOptions(session), "--seed 5 --screen 450x800 --lang en --content " + kContent);
+  EXPECT_EQ(RecordedOptions(session), "--seed 5 --screen 450x800 --lang en --store none --content " + kContent);
   EXPECT_NE(session.find(" dt "), std::string::npos) << "a played session's frames vary in length\n" << session;
   EXPECT_NE(session.find(" down 0 300 596\n"), std::string::npos) << session;
   EXPECT_NE(session.find(" move 0 171 593\n"), std::string::npos) << "the drag's own path\n" << session;
@@ -256,6 +256,41 @@ TEST_F(WindowRun, RecordedReplayKeepsEveryFingerAndEveryFrame) {
   ASSERT_NE(trace.find(click), std::string::npos) << trace;
   EXPECT_NE(trace.find(click, trace.find(click) + 1), std::string::npos) << "the second click sounds too\n" << trace;
   EXPECT_EQ(Replay(dir, "session.txt"), trace) << session;
+}
+
+// The store the window's app met is named on the recording's first line, so that its replay
+// meets the same store: the window has none unless --store test asks for the runner's.
+TEST_F(WindowRun, RecordingNamesTheStoreAndItsReplayMeetsTheSame) {
+  struct Case {
+    const char* option;
+    const char* named;
+    const char* notice;  // the About screen's notice after the funds button
+    size_t purchases;
+  } cases[] = {
+      {"", "--store none", "PurchaseFailed", 0},
+      {"--store test", "--store test", "PurchaseSuccess", 1},
+  };
+  const std::string script = write("script.txt",
+                                   "@0.5 call LoadSceneHelper.LoadScene \"About\" 0 0\n"
+                                   "@1 press AboutUiView.arrowDownButton\n"
+                                   "@2 press AboutUiView.fundsButton\n"
+                                   "+0.2 call TestStore.CompletePending\n"
+                                   "+0.2 quit\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Result w = RunApp(dir, display,
+                      std::string("--screen 540x960 --lang en ") + c.option + " --script " + script +
+                          " --trace window.trace --record session.txt");
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string session = Slurp(dir + "/session.txt");
+    EXPECT_EQ(RecordedOptions(session), std::string("--seed 1 --screen 540x960 --lang en ") + c.named) << session;
+    const std::string trace = Slurp(dir + "/window.trace");
+    EXPECT_NE(trace.find(std::string(" active About/Context/UICanvas/") + c.notice + " 1\n"), std::string::npos) << trace;
+    size_t purchases = 0;
+    for (size_t at = trace.find(" purchase "); at != std::string::npos; at = trace.find(" purchase ", at + 1)) ++purchases;
+    EXPECT_EQ(purchases, c.purchases) << trace;
+    EXPECT_EQ(Replay(dir, "session.txt"), trace) << session;
+  }
 }
 
 TEST_F(WindowRun, RecordingNeedsAFileItCanWriteAndIsTheWindowsAlone) {
