@@ -28,7 +28,8 @@ void NoStore::Update() {
   requested_ = false;
   StoreListener* l = listener_;
   listener_ = nullptr;
-  if (l && (!listenerIsComponent_ || listenerOwner_)) l->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
+  if (l && (!listenerIsComponent_ || listenerOwner_))
+    l->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
 }
 
 }  // namespace al::store
