@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/core/float_bits.h"
@@ -14,12 +15,9 @@ namespace {
 template <class T>
 std::vector<T> Values(bool anyBits) {
   std::vector<T> out;
-  uint64_t state = 12345;
+  std::mt19937_64 rng(12345);
   for (int i = 0; i < 4096; ++i) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
+    const uint64_t z = rng();
     if (!anyBits) {
       out.push_back(static_cast<T>(static_cast<double>(static_cast<int64_t>(z % 200001) - 100000) / 1000));
     } else if constexpr (sizeof(T) == 4) {
