@@ -45,7 +45,7 @@ TEST(Runner, GoodRunsEndWithZeroAndTraceWhatTheyDid) {
     const char* what;
     std::string args;
     const char* script;
-    std::vector<std::string> traced;  // each somewhere in the trace
+    std::vector<std::string> traced = {};  // each somewhere in the trace
     const char* notTraced = nullptr;  // nowhere in it
   } cases[] = {
       {"the title opens over home", "--headless --trace - --seconds 0.5", "@0.2 print-scenes\n",
@@ -69,7 +69,9 @@ TEST(Runner, GoodRunsEndWithZeroAndTraceWhatTheyDid) {
     Result r = RunApp(c.args, c.script);
     EXPECT_EQ(r.status, 0) << c.what << " -> " << r.err;
     for (const std::string& want : c.traced) EXPECT_NE(r.out.find(want), std::string::npos) << c.what << ":\n" << r.out;
-    if (c.notTraced) EXPECT_EQ(r.out.find(c.notTraced), std::string::npos) << c.what << ":\n" << r.out;
+    if (c.notTraced) {
+      EXPECT_EQ(r.out.find(c.notTraced), std::string::npos) << c.what << ":\n" << r.out;
+    }
   }
 }
 
