@@ -1,5 +1,5 @@
 #pragma once
-#include "util/device_hooks.h"
+#include "platform/core/device_hooks.h"
 
 class OrientationUtils {
  public:

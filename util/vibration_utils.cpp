@@ -1,6 +1,6 @@
 #include "util/vibration_utils.h"
 
-#include "util/device_hooks.h"
+#include "platform/core/device_hooks.h"
 
 bool VibrationUtils::CanVibration() { return Device::CanVibrate(); }
 

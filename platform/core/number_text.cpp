@@ -221,7 +221,6 @@ Decimal Shortest(uint64_t fraction, uint32_t biasedExponent, int mantissaBits, i
 
   int removed = 0;
   uint8_t lastRemoved = 0;
-  uint64_t output;
   // Drops the last digit of the value and its bounds, remembering what the value lost.
   auto removeDigit = [&] {
     vrTrailingZeros &= lastRemoved == 0;
@@ -231,26 +230,16 @@ Decimal Shortest(uint64_t fraction, uint32_t biasedExponent, int mantissaBits, i
     vm /= 10;
     ++removed;
   };
-  if (vmTrailingZeros || vrTrailingZeros) {
-    while (vp / 10 > vm / 10) {
-      vmTrailingZeros &= vm % 10 == 0;
-      removeDigit();
-    }
-    if (vmTrailingZeros)
-      while (vm % 10 == 0) removeDigit();
-    if (vrTrailingZeros && lastRemoved == 5 && vr % 2 == 0) lastRemoved = 4;  // exactly half: to even
-    output = vr + ((vr == vm && (!acceptBounds || !vmTrailingZeros)) || lastRemoved >= 5);
-  } else {
-    bool roundUp = false;
-    while (vp / 10 > vm / 10) {
-      roundUp = vr % 10 >= 5;
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
-    output = vr + (vr == vm || roundUp);
+  // Without trailing zeros (the common case) only the last digit removed decides the rounding,
+  // and the value rounds up when it reached its lower bound.
+  while (vp / 10 > vm / 10) {
+    vmTrailingZeros &= vm % 10 == 0;
+    removeDigit();
   }
+  if (vmTrailingZeros)
+    while (vm % 10 == 0) removeDigit();
+  if (vrTrailingZeros && lastRemoved == 5 && vr % 2 == 0) lastRemoved = 4;  // exactly half: to even
+  const uint64_t output = vr + ((vr == vm && (!acceptBounds || !vmTrailingZeros)) || lastRemoved >= 5);
   return {output, e10 + removed};
 }
 

@@ -114,32 +114,4 @@ TEST(CheckAnimationContent, ValidContentHasNoProblems) {
                     "Destroy": {"length": 0.3, "tracks": [{"property": "alpha", "interp": "easeIn", "keys": [[0, 1], [0.3, 0]]}]}}})"},
                   {"scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "Animator", "controller": "Alien"}]}]})"}});
   EXPECT_EQ(CheckAnimationContent(dir.path()), std::vector<std::string>{});
-  // The app's own content, samples included.
-  EXPECT_EQ(CheckAnimationContent(ALIEN_CONTENT_DIR), std::vector<std::string>{});
-}
-
-TEST_F(AnimTest, TheSampleLampPlaysFromTheContentFolder) {
-  useAppContent = true;
-  files["scenes/A.json"] = R"({"objects": [{"name": "Lamp",
-    "components": [{"type": "Animator", "controller": "SampleLamp"}, {"type": "Swatch"}],
-    "children": [{"name": "Glow", "active": false}]}]})";
-  ASSERT_TRUE(engine->openFirstScene("A"));
-  GameObject* lamp = engine->findScene("A")->roots()[0];
-  auto* a = lamp->GetComponent<Animator>();
-  frames(61, 1.0f / 60);
-  EXPECT_EQ(a->stateName(), "Idle");
-  EXPECT_NEAR(lamp->GetComponent<animtest::Swatch>()->color.a, 0.6, 1e-3);
-
-  a->Play("Move");
-  frames(19, 1.0f / 60);  // 0.3 s into the shared hop: its top
-  EXPECT_NEAR(lamp->transform().localPosition().y, 40, 1e-2);
-
-  a->Play("Flash");
-  frames(1);
-  EXPECT_TRUE(lamp->Find("Glow")->activeSelf());
-  frames(30);
-  EXPECT_EQ(a->stateName(), "Idle");
-  EXPECT_FALSE(lamp->Find("Glow")->activeSelf());
-  EXPECT_FALSE(engine->failed());
-  EXPECT_TRUE(animtest::g_errors.empty());
 }

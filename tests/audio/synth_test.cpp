@@ -177,8 +177,6 @@ TEST(SoundSynthesis, AWrongDescriptionIsReportedWithItsPlace) {
 }
 
 TEST(SoundSynthesis, CheckingTheContentFolderNamesEveryBadFile) {
-  EXPECT_EQ(CheckSoundContent(ALIEN_CONTENT_DIR), std::vector<std::string>{});
-
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("alien_sounds_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir / "sounds");

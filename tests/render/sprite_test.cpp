@@ -176,7 +176,3 @@ TEST_F(SpriteTest, CheckAllNamesEveryProblemWithFileAndPlace) {
   }
   EXPECT_EQ(problems.size(), expected.size()) << testing::PrintToString(problems);
 }
-
-TEST_F(SpriteTest, TheAppsOwnSpritesPassTheCheck) {
-  EXPECT_EQ(SpriteLibrary::CheckAll(ALIEN_CONTENT_DIR), std::vector<std::string>{});
-}

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine per test, with scenes taken from in-memory texts (falling back to the
-// app's content folder) and the trace captured in a string.
+// app's content folder in the app's tests; the engine's own tests have no app content) and
+// the trace captured in a string.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,19 +32,19 @@ class EngineFixture : public ::testing::Test {
         text = it->second;
         return true;
       }
-      if (!useAppContent) {
-        err = "no such file";
-        return false;
+#ifdef ALIEN_CONTENT_DIR
+      if (useAppContent) {
+        std::ifstream in(std::string(ALIEN_CONTENT_DIR) + "/" + rel, std::ios::binary);
+        if (in) {
+          std::stringstream ss;
+          ss << in.rdbuf();
+          text = ss.str();
+          return true;
+        }
       }
-      std::ifstream in(std::string(ALIEN_CONTENT_DIR) + "/" + rel, std::ios::binary);
-      if (!in) {
-        err = "no such file";
-        return false;
-      }
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text = ss.str();
-      return true;
+#endif
+      err = "no such file";
+      return false;
     });
   }
   void TearDown() override {

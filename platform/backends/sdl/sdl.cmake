@@ -8,7 +8,7 @@ if(NOT TARGET SDL2_ttf::SDL2_ttf)
 endif()
 find_package(ZLIB REQUIRED)
 
-alien_module(al_sdl platform/backends/sdl)
+alien_module(al_sdl platform platform/backends/sdl)
 target_link_libraries(al_sdl PUBLIC al_headless al_platform SDL2::SDL2 SDL2_ttf::SDL2_ttf ZLIB::ZLIB)
 target_link_libraries(alienlab PRIVATE al_sdl)
 

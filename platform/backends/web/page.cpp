@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/core/device_hooks.h"
 #include "platform/core/links.h"
-#include "util/device_hooks.h"
 
 namespace al::web {
 

@@ -27,12 +27,12 @@ set_target_properties(web_box2d PROPERTIES IMPORTED_LOCATION ${ALIEN_BOX2D_DIR}/
 add_compile_options(-fwasm-exceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
-alien_module(al_platform platform/core platform/ui platform/anim platform/audio
+alien_module(al_platform platform platform/core platform/ui platform/anim platform/audio
              platform/tween platform/physics2d platform/render platform/stream platform/store)
 target_link_libraries(al_platform PUBLIC web_json web_box2d)
-alien_module(al_headless platform/backends/headless)
+alien_module(al_headless platform platform/backends/headless)
 target_link_libraries(al_headless PUBLIC al_platform)
-alien_module(al_app framework scenes sound ui util)
+alien_module(al_app app framework scenes sound ui util)
 target_link_libraries(al_app PUBLIC al_platform)
 
 # Size against speed: the engine layer runs every frame and is compiled with -Os, which keeps
@@ -45,8 +45,10 @@ target_compile_options(al_headless PRIVATE -Oz)
 
 # The module's files are reached now and then, and are compiled for size.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp PROPERTIES COMPILE_OPTIONS -Oz)
-file(GLOB ALIEN_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/backends/web/*.cpp)
-add_executable(alienlab_web ${ALIEN_WEB_SOURCES})
+# The backend is the engine's: it sees the platform's include folder only.
+alien_module(al_web platform platform/backends/web)
+target_link_libraries(al_web PUBLIC al_headless al_platform)
+add_executable(alienlab_web $<TARGET_OBJECTS:al_web>)
 set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
 target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
 target_link_options(alienlab_web PRIVATE
@@ -80,5 +82,5 @@ add_custom_command(TARGET alienlab_web POST_BUILD
 add_executable(memory_files_test ${CMAKE_SOURCE_DIR}/tests/web/memory_files_test.cpp
                ${CMAKE_SOURCE_DIR}/platform/backends/web/memory_files.cpp)
 set_target_properties(memory_files_test PROPERTIES SUFFIX ".cjs")
-target_include_directories(memory_files_test PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(memory_files_test PRIVATE ${ALIEN_LAYERS_DIR}/platform)
 target_link_options(memory_files_test PRIVATE -sENVIRONMENT=node -sFILESYSTEM=0 -sSINGLE_FILE=1)

@@ -6,10 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
-#include "platform/backends/headless/script.h"
-#include "platform/core/value.h"
 #include "support/files.h"
 
 namespace {
@@ -39,14 +38,41 @@ Result RunApp(const std::string& args, const std::string& script = "") {
 
 }  // namespace
 
-TEST(Runner, StartsTitleOverHomeAndReportsScenes) {
-  Result r = RunApp("--headless --trace - --seconds 0.5", "@0.2 print-scenes\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("1 0.017 scene.load Title Single Load\n1 0.017 scene.unload Root\n"
-                       "1 0.017 scene.load GameStart Additive Load\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("12 0.200 scenes = DontDestroyOnLoad, Title, GameStart\n"), std::string::npos) << r.out;
+TEST(Runner, GoodRunsEndWithZeroAndTraceWhatTheyDid) {
+  const std::string prefs = TempPath("prefs.json");
+  std::filesystem::remove(prefs);
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* script;
+    std::vector<std::string> traced = {};  // each somewhere in the trace
+    const char* notTraced = nullptr;  // nowhere in it
+  } cases[] = {
+      {"the title opens over home", "--headless --trace - --seconds 0.5", "@0.2 print-scenes\n",
+       {"1 0.017 scene.load Title Single Load\n1 0.017 scene.unload Root\n1 0.017 scene.load GameStart Additive Load\n",
+        "12 0.200 scenes = DontDestroyOnLoad, Title, GameStart\n"}},
+      {"quit ends the run; an unknown call is traced", "--headless --trace - --seconds 5",
+       "@0.5 call Nobody.Nothing 1 2.5 true \"x\"\n@1 quit\n", {"30 0.500 call Nobody.Nothing = none"}, "\n61 "},
+      {"a preferences file that does not exist yet is a first run", "--headless --frames 2 --prefs " + prefs, ""},
+      {"the app's own scenes check clean", "--check-scenes", ""},
+      // Numbers too small to matter read as the nearest value the app can use; the largest
+      // ones in range run too.
+      {"accel", "--headless --frames 12", "@0.1 accel 1e-50 0 -1e-50\n"},
+      {"drag", "--headless --frames 12", "@0.1 drag 0 0 1 1 1e-320\n"},
+      {"hold", "--headless --frames 12", "@0.1 tap 1 1 hold 1e-320\n"},
+      {"tap far out, held a day", "--headless --frames 12", "@0.1 tap -1000000 1000000 hold 86400\n"},
+      {"call", "--headless --frames 12", "@0.1 call Nobody.Nothing 2147483647 -2147483647 3.4e38 1e-320\n"},
+      {"a command a day in", "--headless --frames 12", "@86400 quit\n"},
+      {"a day of no frames", "--headless --seconds 86400 --frames 0", ""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunApp(c.args, c.script);
+    EXPECT_EQ(r.status, 0) << c.what << " -> " << r.err;
+    for (const std::string& want : c.traced) EXPECT_NE(r.out.find(want), std::string::npos) << c.what << ":\n" << r.out;
+    if (c.notTraced) {
+      EXPECT_EQ(r.out.find(c.notTraced), std::string::npos) << c.what << ":\n" << r.out;
+    }
+  }
 }
 
 TEST(Runner, SameSeedAndScriptGiveTheSameTraceByteForByte) {
@@ -127,31 +153,6 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
   std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
 }
 
-TEST(Runner, NumbersAtTheEdgesOfTheirRangesRunNormally) {
-  // Too small to matter: they read as the nearest value the app can use.
-  const char* scripts[] = {
-      "@0.1 accel 1e-50 0 -1e-50\n",
-      "@0.1 drag 0 0 1 1 1e-320\n",
-      "@0.1 tap 1 1 hold 1e-320\n",
-      "@0.1 tap -1000000 1000000 hold 86400\n",
-      "@0.1 call Nobody.Nothing 2147483647 -2147483647 3.4e38 1e-320\n",
-      "@86400 quit\n",
-  };
-  for (const char* script : scripts) {
-    Result r = RunApp("--headless --frames 12", script);
-    EXPECT_EQ(r.status, 0) << script << " -> " << r.err;
-  }
-  Result r = RunApp("--headless --seconds 86400 --frames 0");
-  EXPECT_EQ(r.status, 0) << r.err;
-}
-
-TEST(Runner, APreferencesFileThatDoesNotExistYetIsAFirstRun) {
-  const std::string prefs = TempPath("prefs.json");
-  std::filesystem::remove(prefs);
-  Result r = RunApp("--headless --frames 2 --prefs " + prefs);
-  EXPECT_EQ(r.status, 0) << r.err;
-}
-
 TEST(Runner, BrokenContentFailsTheRunAndTheCheckWithAMessageNeverASignal) {
   namespace fs = std::filesystem;
   const std::string deep = std::string(100000, '[');
@@ -198,78 +199,6 @@ TEST(Runner, BrokenContentFailsTheRunAndTheCheckWithAMessageNeverASignal) {
     EXPECT_NE(check.err.find(c.message), std::string::npos) << check.err;
     fs::remove_all(dir);
   }
-}
-
-TEST(Runner, TheAppsOwnScenesCheckClean) {
-  Result r = RunApp("--check-scenes");
-  EXPECT_EQ(r.status, 0) << r.err;
-}
-
-TEST(Runner, QuitEndsTheRunAndUnknownCallsAreTraced) {
-  Result r = RunApp("--headless --trace - --seconds 5", "@0.5 call Nobody.Nothing 1 2.5 true \"x\"\n@1 quit\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("30 0.500 call Nobody.Nothing = none"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("\n61 "), std::string::npos) << "frames after quit";
-}
-
-TEST(ValueFormat, FollowsTheRunnersNotation) {
-  using al::Value;
-  struct Case {
-    Value v;
-    const char* text;
-  } cases[] = {
-      {Value::integer(-3), "-3"},
-      {Value::number(0.1f, true), "0.1"},
-      {Value::number(1.0 / 3.0), "0.3333333333333333"},
-      {Value::number(2.5e-7, true), "2.5e-07"},
-      {Value::number(160, true), "160"},
-      {Value::number(1e300, true), "1e+300"},  // beyond a float: kept as a double
-      {Value::boolean(true), "true"},
-      {Value::text("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\""},
-      {Value::vec2({1.5f, -2}), "(1.5, -2)"},
-      {Value::vec3({0, 1600, 0}), "(0, 1600, 0)"},
-      {Value::color({1, 0.5f, 0, 1}), "(1, 0.5, 0, 1)"},
-      {Value::ref({}), "none"},
-      {Value(), "none"},
-      {Value::list({Value::integer(1), Value::text("a")}), "[1, \"a\"]"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.v.format(), c.text);
-}
-
-TEST(Script, RelativeTimesAddUpAndCommentsAreSkipped) {
-  std::vector<al::ScriptCommand> cmds;
-  std::string err;
-  ASSERT_TRUE(al::ParseScript("@3.0 press A.b\n+1 tap 1 2 hold 0.5 # finger\n+0 print-scenes\n"
-                              "  # only a comment\n+0.5 call A.B \"a # not a comment\"\n",
-                              cmds, err))
-      << err;
-  ASSERT_EQ(cmds.size(), 4u);
-  EXPECT_DOUBLE_EQ(cmds[1].time, 4.0);
-  EXPECT_DOUBLE_EQ(cmds[2].time, 4.0);
-  EXPECT_DOUBLE_EQ(cmds[3].time, 4.5);
-  EXPECT_EQ(cmds[3].args.back(), "\"a # not a comment\"");
-  EXPECT_EQ(cmds[3].line, 5);
-}
-
-TEST(Script, LinesCarryTheirValuesConverted) {
-  std::vector<al::ScriptCommand> cmds;
-  std::string err;
-  ASSERT_TRUE(al::ParseScript("@0 press A.b\n+0 tap 1.5 -2 hold 0.5\n+0 drag 1 2 3 4 0.25\n+0 accel 0 -1 0.5\n"
-                              "+0 call A.B 7 -2.5 true \"say \\\"hi\\\"\"\n+0 dt 0.02\n",
-                              cmds, err))
-      << err;
-  ASSERT_EQ(cmds.size(), 6u);
-  EXPECT_EQ(cmds[0].seconds, -1) << "up in the next frame";
-  EXPECT_EQ(cmds[1].from, al::Vec2(1.5f, -2));
-  EXPECT_EQ(cmds[1].seconds, 0.5);
-  EXPECT_EQ(cmds[2].from, al::Vec2(1, 2));
-  EXPECT_EQ(cmds[2].to, al::Vec2(3, 4));
-  EXPECT_EQ(cmds[2].seconds, 0.25);
-  EXPECT_EQ(cmds[3].acceleration, al::Vec3(0, -1, 0.5f));
-  ASSERT_EQ(cmds[4].values.size(), 4u);
-  EXPECT_EQ(al::Value::list(cmds[4].values).format(), "[7, -2.5, true, \"say \\\"hi\\\"\"]");
-  EXPECT_EQ(cmds[4].values[0].kind(), al::Value::Kind::Int);
-  EXPECT_EQ(cmds[5].seconds, 0.02);
 }
 
 TEST(Runner, ASettingCannotForgeATraceLine) {

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "picture.h"
+#include "sdl/picture.h"
 
 #ifdef ALIEN_TEST_X11
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
 #pragma once
-// What the utilities ask of the device: vibration and screen orientation. A backend with a
+// What the app asks of the device: vibration and screen orientation. A backend with a
 // real device installs its hooks; without them the app runs on a stand-in device that
 // vibrates by writing a `vibrate` trace line and keeps the orientation it was last given
 // (tracing `orientation NAME`), starting upright portrait for a tall screen and landscape

@@ -1,4 +1,4 @@
-#include "util/device_hooks.h"
+#include "platform/core/device_hooks.h"
 
 #include <optional>
 
