@@ -63,11 +63,13 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   // also solve without warm starting: last step's pushes, applied again to a crowd that
   // cannot make way, heat it up until bodies fly about at the solver's top speed and every
   // broad-phase box swells (a jam left alone for 20 s went from 3.5 ms to 20 ms a frame);
-  // solved cold, the crowd comes to rest. Off, every step is solved as set, however
-  // crowded, and nothing is put back. The world traces `physics.packed 1 BODIES` as it
-  // enters the mode and `physics.packed 0 BODIES` as it leaves it, BODIES being its
-  // dynamic bodies at that step.
+  // solved cold, the crowd comes to rest. With the mode on, every step also counts the
+  // crowd and puts back bodies sunk deep into static ones; off, every step is solved as set,
+  // however crowded, and nothing is counted or put back. The world traces
+  // `physics.packed 1 BODIES` as it enters the mode and `physics.packed 0 BODIES` as it
+  // leaves it, BODIES being its dynamic bodies at that step.
   bool packedMode = true;
+  // Whether the last step found the world packed (the next step is solved so).
   bool packed() const { return packed_; }
   // How the last step was solved (for a raw world stepped beside this one).
   struct StepSettings {
