@@ -113,7 +113,7 @@ void RawMirror::step(float dt, const al::PhysicsWorld::StepSettings& how) {
       l.body->SetLinearVelocity(l.lastSlow);
   }
   world_.Step(dt, how.velocityIterations, how.positionIterations);
-  if (putBack_) al::PutBackFromStatics(world_);
+  if (putBack_ && how.putBack) al::PutBackFromStatics(world_);
 }
 
 int RawMirror::touchingContacts() const { return TouchingContacts(world_); }

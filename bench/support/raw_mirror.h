@@ -26,10 +26,9 @@ class RawMirror {
   RawMirror(const b2World& engineWorld, bool putBack);
 
   void sync();
-  // One step solved as the engine's last one was (iterations, continuous collision, warm
-  // starting), with
+  // One step solved as `how` says (iterations, continuous collision, warm starting), with
   // the aliens' per-step speed limit (the one rule of the app that keeps a bouncing crowd
-  // from gaining energy), and the put-back when the mirror has it.
+  // from gaining energy), and the put-back when the mirror has it and `how` asks for it.
   void step(float dt, const al::PhysicsWorld::StepSettings& how);
 
   b2World& world() { return world_; }

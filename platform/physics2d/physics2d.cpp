@@ -31,6 +31,7 @@ AL_REGISTER(Physics2DSettings) {
   r.field("positionIterations", &Physics2DSettings::positionIterations);
   r.field("queriesHitTriggers", &Physics2DSettings::queriesHitTriggers);
   r.field("continuousPhysics", &Physics2DSettings::continuousPhysics);
+  r.field("packedMode", &Physics2DSettings::packedMode);
 }
 
 void Physics2DSettings::Awake() {
@@ -39,6 +40,7 @@ void Physics2DSettings::Awake() {
   Physics2D::setPositionIterations(positionIterations);
   Physics2D::setQueriesHitTriggers(queriesHitTriggers);
   Physics2D::setContinuousPhysics(continuousPhysics);
+  Physics2D::setPackedMode(packedMode);
 }
 
 namespace Physics2D {
@@ -79,6 +81,13 @@ bool continuousPhysics() {
 }
 void setContinuousPhysics(bool on) {
   if (PhysicsWorld* w = PhysicsWorld::current()) w->continuous = on;
+}
+bool packedMode() {
+  PhysicsWorld* w = PhysicsWorld::current();
+  return !w || w->packedMode;
+}
+void setPackedMode(bool on) {
+  if (PhysicsWorld* w = PhysicsWorld::current()) w->packedMode = on;
 }
 bool queriesHitTriggers() {
   PhysicsWorld* w = PhysicsWorld::current();

@@ -37,6 +37,12 @@ void setPositionIterations(int n);
 // the setting, and bodies it presses into static bodies are put back at their faces.
 bool continuousPhysics();
 void setContinuousPhysics(bool on);
+// Packed mode (on unless set): a crowd of bodies touching more than a few others each is
+// solved as a packed world (fewer iterations, no time of impact, no warm starting, bodies
+// pressed into static ones put back at their faces). Off, every step is solved as set.
+// Turning it off while the world is packed leaves the mode at the next step.
+bool packedMode();
+void setPackedMode(bool on);
 // Whether queries find triggers (true unless set).
 bool queriesHitTriggers();
 void setQueriesHitTriggers(bool hit);
@@ -65,6 +71,7 @@ class Physics2DSettings : public Component {
   int positionIterations = 3;
   bool queriesHitTriggers = true;
   bool continuousPhysics = true;
+  bool packedMode = true;
   void Awake() override;
 };
 

@@ -486,6 +486,7 @@ void PhysicsWorld::physicsStep(float dt) {
   lastStep_.velocityIterations = packed_ ? std::min(velocityIterations, kPackedVelocityIterations) : velocityIterations;
   lastStep_.positionIterations = packed_ ? std::min(positionIterations, kPackedPositionIterations) : positionIterations;
   lastStep_.warmStarting = !packed_;
+  lastStep_.putBack = packedMode;
   world_.SetContinuousPhysics(lastStep_.continuous);
   world_.SetWarmStarting(lastStep_.warmStarting);
   world_.Step(dt, lastStep_.velocityIterations, lastStep_.positionIterations);
@@ -502,9 +503,20 @@ void PhysicsWorld::physicsStep(float dt) {
 // ----- the packed crowd ------------------------------------------------------------------------
 
 void PhysicsWorld::keepOutOfStatics() {
-  const CrowdCount n = PutBackFromStatics(world_);
-  const float neighbours = n.dynamics > 0 ? 2.0f * static_cast<float>(n.touching) / static_cast<float>(n.dynamics) : 0;
-  packed_ = neighbours > (packed_ ? kLoosenedNeighbours : kPackedNeighbours);
+  bool packed = false;
+  int dynamics = 0;
+  if (packedMode) {
+    const CrowdCount n = PutBackFromStatics(world_);
+    const float neighbours = n.dynamics > 0 ? 2.0f * static_cast<float>(n.touching) / static_cast<float>(n.dynamics) : 0;
+    packed = neighbours > (packed_ ? kLoosenedNeighbours : kPackedNeighbours);
+    dynamics = n.dynamics;
+  } else if (packed_) {
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) dynamics += b->GetType() == b2_dynamicBody;
+  }
+  if (packed == packed_) return;
+  packed_ = packed;
+  if (Engine* e = Engine::currentOrNull(); e && e->tracing())
+    e->trace("physics.packed", (packed ? "1 " : "0 ") + std::to_string(dynamics));
 }
 
 // ----- collisions ----------------------------------------------------------------------------

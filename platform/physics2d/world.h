@@ -56,19 +56,27 @@ class PhysicsWorld final : public EngineSystem, private b2ContactListener {
   // Continuous collision (time of impact against static bodies) as set; the step leaves it
   // out while the world is packed (see packed()).
   bool continuous = true;
-  // A crowd pressed together: its bodies touch more than a few others each on average. Time
-  // of impact costs most there and matters least (a pressed body cannot build speed), so
-  // such steps go without it, and bodies the crowd presses into static bodies are put back
-  // at their faces instead. They also solve without warm starting: last step's pushes,
-  // applied again to a crowd that cannot make way, heat it up until bodies fly about at
-  // the solver's top speed and every broad-phase box swells (a jam left alone for 20 s
-  // went from 3.5 ms to 20 ms a frame); solved cold, the crowd comes to rest.
+  // Packed mode, on unless set: a crowd pressed together (its bodies touch more than a few
+  // others each on average) is solved as a packed world. Time of impact costs most there and
+  // matters least (a pressed body cannot build speed), so such steps go without it, and
+  // bodies the crowd presses into static bodies are put back at their faces instead. They
+  // also solve without warm starting: last step's pushes, applied again to a crowd that
+  // cannot make way, heat it up until bodies fly about at the solver's top speed and every
+  // broad-phase box swells (a jam left alone for 20 s went from 3.5 ms to 20 ms a frame);
+  // solved cold, the crowd comes to rest. With the mode on, every step also counts the
+  // crowd and puts back bodies sunk deep into static ones; off, every step is solved as set,
+  // however crowded, and nothing is counted or put back. The world traces
+  // `physics.packed 1 BODIES` as it enters the mode and `physics.packed 0 BODIES` as it
+  // leaves it, BODIES being its dynamic bodies at that step.
+  bool packedMode = true;
+  // Whether the last step found the world packed (the next step is solved so).
   bool packed() const { return packed_; }
   // How the last step was solved (for a raw world stepped beside this one).
   struct StepSettings {
     int velocityIterations = 8, positionIterations = 3;
     bool continuous = true;
     bool warmStarting = true;
+    bool putBack = true;  // bodies pressed into static ones were put back at their faces
   };
   const StepSettings& lastStep() const { return lastStep_; }
 

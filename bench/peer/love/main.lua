@@ -3,6 +3,10 @@
 -- 1/60 s, fixed physics steps of 0.02 s while time is owed, the aliens' speed rule before
 -- each step. Nothing is drawn.
 --
+-- LÖVE's world always steps with continuous collision and warm starting, and puts nothing
+-- back: a world file solved otherwise (a packed crowd's steps) is refused with an error, as
+-- the comparison would not be of one solver.
+--
 --   love bench/peer/love WORLD_FILE [FRAMES [WARM_FRAMES]]
 --
 -- Prints one line: `bodies=N frames=N update_us=MEAN contacts=MEAN touching=MEAN`, the
@@ -33,14 +37,18 @@ local function build(path)
   if not file then fail("cannot read " .. path) end
   love.physics.setMeter(1)
   local world = love.physics.newWorld(0, 0, true)
-  local solve = { velocity = 8, position = 3 }
+  local solve = nil
   local aliens = {}
   for line in file:lines() do
     local kind = line:match("^(%a+)")
     local v = numbers(line)
     if kind == "solve" then
-      solve.velocity, solve.position = v[1], v[2]
-      world:setSleepingAllowed(v[4] == 1)
+      if #v ~= 6 then fail("a solve record has 6 fields, this one " .. #v .. " in " .. path) end
+      if v[3] ~= 1 then fail("the world steps without continuous collision, which LÖVE cannot turn off") end
+      if v[4] ~= 1 then fail("the world steps without warm starting, which LÖVE cannot turn off") end
+      if v[5] ~= 0 then fail("the world puts bodies back out of static ones after each step, which LÖVE does not") end
+      solve = { velocity = v[1], position = v[2] }
+      world:setSleepingAllowed(v[6] == 1)
     elseif kind == "static" then
       local body = love.physics.newBody(world, 0, 0, "static")
       love.physics.newFixture(body, love.physics.newPolygonShape(unpack(v)), 1)
@@ -60,6 +68,7 @@ local function build(path)
     end
   end
   file:close()
+  if not solve then fail("no solve record in " .. path) end
   return world, solve, aliens
 end
 
