@@ -207,12 +207,7 @@
         return;
       } catch (_) { /* no storage, so no guard against reloading for ever: the player decides */ }
     }
-    status.textContent = '';
-    for (const line of ['ゲームを よみこめませんでした。', 'The game could not load.']) {
-      const p = document.createElement('p');
-      p.textContent = line;
-      status.appendChild(p);
-    }
+    status.textContent = 'ゲームを よみこめませんでした。 The game could not load. ';
     const again = document.createElement('button');
     again.textContent = 'もういちど / Try again';
     again.onclick = () => {
@@ -310,8 +305,8 @@
       await new Promise((resolve, reject) => {
         window.Module = {
           instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
-              (e) => reject(new Error('cannot start the module: ' + e.message)));
+            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm))
+              .catch((e) => reject(new Error('cannot start the module: ' + e.message)));
             return {};
           },
           print: (line) => console.log(line),
