@@ -390,7 +390,6 @@
         loadMoreContent();
         setTimeout(openAudio, 0);
       }
-      addIcons();
       registerServiceWorker();
     }
     if (traceToConsole) {
@@ -999,9 +998,10 @@
     if (sw.controller) addIcons();
     else sw.addEventListener('controllerchange', addIcons, { once: true });
     sw.register('sw.js').then((registration) => {
-      const installing = registration.installing;
-      if (installing) installing.addEventListener('statechange', () => { if (installing.state === 'redundant') addIcons(); });
-      else if (!sw.controller) addIcons();
+      const failed = (w) => w && w.addEventListener('statechange', () => { if (w.state === 'redundant') addIcons(); });
+      failed(registration.installing);
+      registration.addEventListener('updatefound', () => failed(registration.installing));
+      if (registration.active && !sw.controller) addIcons();  // a worker that does not serve this page
     }, (e) => {
       console.error('WEB: no offline copy: ' + e.message);
       addIcons();
