@@ -48,10 +48,10 @@ self.addEventListener('activate', (event) => {
 });
 
 // The site's own files from the copy (the page with any parameters is index.html); anything
-// else, and anything the copy lacks, from the network.
+// else, and anything the copy lacks, from the network. Looking up makes no cache: a copy the
+// page has dropped stays dropped.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true })
-    .then((hit) => hit || fetch(request))));
+  event.respondWith(caches.match(request, { cacheName: CACHE, ignoreSearch: true }).then((hit) => hit || fetch(request)));
 });
