@@ -12,10 +12,12 @@ const env = await setUp();
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 // A host of its own: a copy of the site in a fresh folder, served until the check ends.
-async function host() {
+// `cacheControl`: the header it sends with every file.
+async function host(cacheControl) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `alien-offline-${process.pid}-`));
   fs.cpSync(site, dir, { recursive: true });
   const server = await env.serve(dir, { port: 0 });
+  if (cacheControl) server.prependListener('request', (req, res) => res.setHeader('Cache-Control', cacheControl));
   return {
     dir,
     base: `http://127.0.0.1:${server.address().port}/`,
@@ -199,5 +201,21 @@ await run(env, [
       await context.close();
       h.close();
     }
+  }],
+
+  ['a first visit in the middle of a deploy says the game could not load, and trying again loads the whole build past the browser cache', async () => {
+    const h = await host('max-age=3600');
+    const wasm = fs.readFileSync(h.file('alienlab.wasm'));
+    fs.writeFileSync(h.file('alienlab.wasm'), otherBuild(wasm));
+    const { context, page } = await newPage(env, PHONE);
+    const seen = await watch(context, page);
+    await page.goto(h.base);
+    await until(page, () => document.querySelector('#status button') !== null, null, "the page's message");
+    fs.writeFileSync(h.file('alienlab.wasm'), wasm);
+    await page.click('#status button');
+    await plays(page);
+    for (const s of seen.status) assert.doesNotMatch(s, COMPILER, `the page showed "${s}"`);
+    await context.close();
+    h.close();
   }],
 ]);
