@@ -1,7 +1,8 @@
 // The offline copy as a real host meets it: a download cut short or a deploy caught half-way
 // never replaces a working copy, and a page whose copy has gone bad loads afresh once, or says
-// in both languages that the game could not load and offers another try, never a compiler's
-// message. Each check serves its own copy of the site from a folder it changes as a host would.
+// in both languages that the game could not load and offers another try (which reaches past the
+// browser cache), never a compiler's message. Each check serves its own copy of the site from a
+// folder it changes as a host would.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
