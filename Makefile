@@ -71,6 +71,7 @@ fuzz: deps
 WEB_DIR = build/web
 WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 PORT ?= 8080
+HOST ?= 127.0.0.1
 
 web-module: deps
 	@$(WEB_ENV) JOBS=$(JOBS) platform/backends/web/build-box2d.sh build/web-box2d
@@ -86,7 +87,7 @@ web: web-module web-icons
 	@$(WEB_ENV) node platform/backends/web/make-site.mjs $(WEB_DIR) build/web-cmake content build/web-icons build/web-first-content.txt
 
 serve: web
-	@PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)
+	@HOST=$(HOST) PORT=$(PORT) node platform/backends/web/serve.mjs $(WEB_DIR)
 
 clean:
 	@rm -rf build build-sanitize build-clang build-sanitize-clang build-bench

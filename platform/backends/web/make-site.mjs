@@ -112,39 +112,50 @@ checkNoFileCalls(glue);
 // The page hands the module its settings as the global Module, and reads it back from there.
 write('alienlab.js', await minify('alienlab.js', glue, { toplevel: true, keep: ['Module'] }));
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
-write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.js'), 'utf8')));
-write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
-write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
-write('index.html', fs.readFileSync(path.join(here, 'index.html')));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
 const first = firstNames.size ? allContent.filter((n) => firstNames.has(n)) : allContent;
 write('content.pack', packContent(contentDir, first));
 write('content-more.pack', packContent(contentDir, allContent.filter((n) => !first.includes(n))));
-for (const size of [192, 512]) write(`icon-${size}.png`, fs.readFileSync(path.join(iconDir, `icon-${size}.png`)));
+const size = (f) => fs.statSync(path.join(out, f)).size;
+// The page's loading bar counts the bytes it has been handed, which a host that compresses
+// sends fewer of: the page knows each file's size from the build instead.
+const loaded = ['alienlab.wasm', 'content.pack', 'alienlab.js', 'content-more.pack'];
+write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.js'), 'utf8')
+  .replace('@SIZES@', JSON.stringify(Object.fromEntries(loaded.map((f) => [f, size(f)]))))));
+write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
+write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
+write('index.html', fs.readFileSync(path.join(here, 'index.html')));
+const icons = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+for (const icon of icons) write(icon, fs.readFileSync(path.join(iconDir, icon)));
 write('manifest.webmanifest', JSON.stringify({
+  id: 'alienlab',
   name: 'alienlab',
   short_name: 'alienlab',
+  description: 'エイリアン研究所: 宇宙人をつついて観察するタッチのおもちゃ。 Alien Lab: a touch toy where you poke and watch the aliens of a laboratory.',
   start_url: './',
   scope: './',
   display: 'standalone',
   orientation: 'portrait',
   background_color: '#000000',
   theme_color: '#000000',
-  icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
+  icons: [
+    ...[192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png', purpose: 'any' })),
+    { src: 'icon-maskable-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
+  ],
 }, null, 2) + '\n');
 
-// The worker's version is the build's: any changed file makes a new worker, which the browser
-// installs and which replaces the old copy.
+// The offline copy: the worker installs these files only when each has the size and SHA-256
+// written here, so a copy is always one whole build. Its version is the build's: any changed
+// file makes a new worker, which the browser installs and which replaces the old copy.
 const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
-  'manifest.webmanifest',
-  'sound-worklet.js',
-  'icon-192.png', 'icon-512.png'];
-const hash = crypto.createHash('sha256');
-for (const f of cached.slice(1)) hash.update(fs.readFileSync(path.join(out, f)));
-const version = hash.digest('hex').slice(0, 16);
+  'manifest.webmanifest', 'sound-worklet.js', ...icons];
+const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(path.join(out, f))).digest('hex');
+// './' is the page itself, as every host serves it.
+const checked = cached.map((f) => { const file = f === './' ? 'index.html' : f; return [f, size(file), sha256(file)]; });
+const version = crypto.createHash('sha256').update(JSON.stringify(checked)).digest('hex').slice(0, 16);
 write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
-  .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(cached))));
+  .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(checked))));
 
 // Sizes. The first frame needs everything but the later content, the icons, the manifest and
 // the worker.

@@ -113,21 +113,37 @@
   const files = ['alienlab.wasm', 'content.pack', 'alienlab.js'];
   if (replay) files.push('content-more.pack');
   let moreContent = replay, heldTouches = [];
-  const received = new Map(), expected = new Map();
+  // Each file's size as the build wrote it: the bar counts the bytes the browser hands over,
+  // which a host that compresses sends fewer of (its Content-Length is the compressed size).
+  const SIZES = @SIZES@;
+  const received = new Map();
   function showProgress() {
     let got = 0, total = 0;
     for (const f of files) {
-      got += received.get(f) || 0;
-      total += expected.get(f) || 0;
+      got += Math.min(received.get(f) || 0, SIZES[f]);
+      total += SIZES[f];
     }
-    if (total > 0) bar.value = Math.min(1, got / total);
+    bar.value = got / total;
+  }
+  // Set while the page loads afresh once after its offline copy would not start: its files
+  // then come from the host, past the browser's cache, and a second failure is not retried
+  // without the player (session storage: a reload keeps it, a new visit does not).
+  const REFETCH = 'alienlab.refetch';
+  let refetching = false;
+  try { refetching = sessionStorage.getItem(REFETCH) === '1'; } catch (_) { /* storage blocked */ }
+  const fetchOptions = refetching ? { cache: 'reload' } : {};
+  // Marks a failure of the site's own files to make a running game (missing, cut short, of
+  // another build, or not a module at all), as opposed to a tester's wrong parameter.
+  const broken = (e) => Object.assign(e instanceof Error ? e : new Error(String(e)), { siteFiles: true });
+  async function fetched(name) {
+    const response = await fetch(name, fetchOptions);
+    if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
+    return response;
   }
   // The module compiles while it downloads, from a copy of the response whose type is the
   // module's whatever the host says; the download still shows in the progress bar.
   async function compileModule(name) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
-    expected.set(name, Number(response.headers.get('Content-Length')) || 0);
+    const response = await fetched(name);
     if (!response.body || !WebAssembly.compileStreaming) return WebAssembly.compile(await bytesOf(name, response));
     const reader = response.body.getReader();
     let got = 0;
@@ -147,14 +163,10 @@
     return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
   }
   async function fetchBytes(name) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
-    expected.set(name, Number(response.headers.get('Content-Length')) || 0);
-    return bytesOf(name, response);
+    return bytesOf(name, await fetched(name));
   }
   async function bytesOf(name, response) {
-    const size = expected.get(name);
-    if (!response.body || !size) {
+    if (!response.body) {
       const buf = new Uint8Array(await response.arrayBuffer());
       received.set(name, buf.length);
       showProgress();
@@ -178,6 +190,53 @@
       at += p.length;
     }
     return out;
+  }
+
+  // The game did not come up from the site's files. Served from the offline copy, that copy
+  // is dropped (caches and the worker, which the next good start registers again and which
+  // installs only a whole build) and the page loads once more from the host. Otherwise, and
+  // when that was the second try, the page says so in both languages and offers another try;
+  // what went wrong is for the console only.
+  async function cannotLoad(e) {
+    console.error('WEB: ' + (e.message || String(e)));
+    bar.hidden = true;
+    if (!refetching && await dropOfflineCopy()) {
+      try {
+        sessionStorage.setItem(REFETCH, '1');
+        location.reload();
+        return;
+      } catch (_) { /* no storage, so no guard against reloading for ever: the player decides */ }
+    }
+    status.textContent = 'ゲームを よみこめませんでした。 The game could not load. ';
+    const again = document.createElement('button');
+    again.textContent = 'もういちど / Try again';
+    again.onclick = () => {
+      try { sessionStorage.setItem(REFETCH, '1'); } catch (_) { /* storage blocked */ }
+      dropOfflineCopy().finally(() => location.reload());
+    };
+    status.appendChild(again);
+    status.hidden = false;
+  }
+  // Whether there was a copy that could have served the page: the worker in control of it,
+  // or a cache of the site's files.
+  async function dropOfflineCopy() {
+    let had = false;
+    try {
+      const sw = navigator.serviceWorker;
+      if (sw) {
+        had = sw.controller !== null;
+        const registration = await sw.getRegistration();
+        if (registration) await registration.unregister();
+      }
+      for (const key of window.caches ? await caches.keys() : []) {
+        if (key.startsWith('alienlab-') && await caches.delete(key)) had = true;
+      }
+    } catch (_) { /* storage blocked: nothing the page can drop */ }
+    return had;
+  }
+  // Fully loaded: a later failure may again be met by loading afresh.
+  function loaded() {
+    try { sessionStorage.removeItem(REFETCH); } catch (_) { /* storage blocked */ }
   }
 
   // A content pack goes to the module's own files whole; the module reads its files from them.
@@ -244,13 +303,13 @@
         })
         : Promise.resolve('');
       const [wasm, content, code, more] = await Promise.all(files.map((f) => f.endsWith('.wasm') ? compileModule(f)
-        : fetchBytes(f)));
+        : fetchBytes(f))).catch((e) => { throw broken(e); });
       const script = await scriptText;
       await new Promise((resolve, reject) => {
         window.Module = {
           instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
-              (e) => reject(new Error('cannot start the module: ' + e.message)));
+            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm))
+              .catch((e) => reject(new Error('cannot start the module: ' + e.message)));
             return {};
           },
           print: (line) => console.log(line),
@@ -263,22 +322,37 @@
         tag.src = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
         tag.onerror = () => reject(new Error('cannot run alienlab.js'));
         document.body.appendChild(tag);
-      });
+      }).catch((e) => { throw broken(e); });
       M = window.Module;
-      unpackContent(content);
-      if (more) unpackContent(more);
+      try {
+        unpackContent(content);
+        if (more) unpackContent(more);
+      } catch (e) {
+        throw broken(e);
+      }
       if (!replay) restorePrefs();
       const args = cString(startArgs().join('\n'));
       const scriptPtr = cString(script);
-      const rc = M._alien_start(args, scriptPtr, replay ? 1 : 0);
+      let rc;
+      try {
+        rc = M._alien_start(args, scriptPtr, replay ? 1 : 0);  // throws where the module lacks it
+      } catch (e) {
+        throw broken(e);
+      }
       M._free(args);
       M._free(scriptPtr);
-      if (rc !== 0) throw new Error('the app did not start (status ' + rc + '; see the console)');
+      // The page's own options (the player's) cannot be wrong: the content is.
+      if (rc !== 0) {
+        const e = new Error('the app did not start (status ' + rc + '; see the console)');
+        throw replay ? e : broken(e);
+      }
       bar.hidden = true;
+      if (replay) loaded();
       setUpPage();
       requestAnimationFrame(tick);
     } catch (e) {
-      fail(e.message || String(e));
+      if (e.siteFiles) cannotLoad(e);
+      else fail(e.message || String(e));
     }
   }
 
@@ -286,9 +360,10 @@
     try {
       unpackContent(await fetchBytes('content-more.pack'));
     } catch (e) {
-      fail(e.message || String(e));
+      cannotLoad(e);
       return;
     }
+    loaded();
     moreContent = true;
     for (const [phase, id, x, y] of heldTouches) M._alien_pointer(phase, id, x, y);
     heldTouches = [];
@@ -318,7 +393,6 @@
         loadMoreContent();
         setTimeout(openAudio, 0);
       }
-      addIcons();
       registerServiceWorker();
     }
     if (traceToConsole) {
@@ -909,16 +983,32 @@
   }
 
   // ---- the icons and offline ---------------------------------------------------------------
+  // The tab's icon is one of the offline copy's files: set once the worker serves the page
+  // (the icon then comes from the copy rather than a second time from the host), or once
+  // there is no worker to wait for.
+  let iconsSet = false;
   function addIcons() {
+    if (iconsSet) return;
+    iconsSet = true;
     document.getElementById('icon').href = 'icon-192.png';
-    const link = document.createElement('link');
-    link.rel = 'apple-touch-icon';
-    link.href = 'icon-192.png';
-    document.head.appendChild(link);
   }
   function registerServiceWorker() {
-    if (!('serviceWorker' in navigator) || params.has('nosw')) return;
-    navigator.serviceWorker.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));
+    const sw = navigator.serviceWorker;
+    if (!sw || params.has('nosw')) {
+      addIcons();
+      return;
+    }
+    if (sw.controller) addIcons();
+    else sw.addEventListener('controllerchange', addIcons, { once: true });
+    sw.register('sw.js').then((registration) => {
+      const failed = (w) => w && w.addEventListener('statechange', () => { if (w.state === 'redundant') addIcons(); });
+      failed(registration.installing);
+      registration.addEventListener('updatefound', () => failed(registration.installing));
+      if (registration.active && !sw.controller) addIcons();  // a worker that does not serve this page
+    }, (e) => {
+      console.error('WEB: no offline copy: ' + e.message);
+      addIcons();
+    });
   }
 
   load();
