@@ -916,17 +916,13 @@
     }
     if (audio.state !== 'running' && !hidden) audio.resume().catch(() => {});
   }
-  // The context runs again, by a resume of ours or on its own: not while the page is paused
-  // or before the first touch; else the output picks up at once, and the gap it had then says
-  // nothing about the queue's margin.
+  // The context runs again, by a resume of ours or on its own (the end of an interruption): it
+  // stays stopped while the page is paused or before the first touch; else the worklet's queue
+  // is topped up at once.
   function audioStateChanged() {
     if (audio.state !== 'running') return;
-    if (!audioUnlocked || hidden) {
-      audio.suspend().catch(() => {});
-    } else if (sound && sound.kind === 'worklet') {
-      sound.stalled = performance.now();
-      feedSound();
-    }
+    if (!audioUnlocked || hidden) audio.suspend().catch(() => {});
+    else feedSound();
   }
 
   // ---- links, orientation, preferences ----------------------------------------------------
