@@ -222,8 +222,10 @@ await run(env, [
   ['the player keeps the last 2 MB of its trace in whole lines, a replay all of it', async () => {
     const MB = 1 << 20;
     // [page, MB of preference writes traced, whether all of them stay]
-    for (const [query, written, whole] of [['?nosw', 16, false], ['?nosw&dt=0.02&seconds=600', 5, true]]) {
+    for (const [query, written, whole] of [['?nosw&trace=console', 16, false], ['?nosw&dt=0.02&seconds=600', 5, true]]) {
       const { context, page } = await newPage(env, PHONE);
+      const logged = [];
+      page.on('console', (m) => { if (m.type() === 'log' && /^\d+ \d+\.\d{3} /.test(m.text())) logged.push(m.text()); });
       await page.goto(env.base + query);
       await page.evaluate(() => window.alienlab.ready);
       const got = await page.evaluate(([mb, MB]) => {
@@ -244,6 +246,12 @@ await run(env, [
         assert.ok(got.length >= 2 * MB && got.length <= 3.2 * MB, `${got.length} bytes of the player's trace`);
         assert.match(got.starts, /^\d+ \d+\.\d{3} pref\.set web\.long\.k{1000}$/, 'a whole line first: ' + got.starts.slice(0, 80));
         assert.ok(got.grown < 12, `the page's memory grew by ${got.grown} MB`);
+        // The console goes on from where it was: what the trace keeps ends it, each line once.
+        await page.evaluate(() => window.alienlab.setPref('web.after', '1'));
+        await until(page, (n) => window.alienlab.frame() > n + 3, await page.evaluate(() => window.alienlab.frame()), 'frames');
+        const shown = logged.join('\n') + '\n', trace = await page.evaluate(() => window.alienlab.trace());
+        assert.ok(shown.endsWith(trace), 'the console ends with what the trace keeps');
+        assert.equal(shown.split('pref.set web.after').length, 2, 'each line once in the console');
       }
       assert.deepEqual(page.errors, []);
       await context.close();
