@@ -131,14 +131,11 @@ await run(env, [
     await context.close();
   }],
 
-  ['left with a link and come back with Back, the page pauses, resumes and plays on', async (env) => {
+  ['left for another page and come back with Back, the page pauses, resumes and plays on', async (env) => {
     // Playwright keeps the back/forward cache off unless asked.
     const browser = await env.launch({ ignoreDefaultArgs: ['--disable-back-forward-cache'] });
     try {
-      const context = await browser.newContext(PHONE);
-      const page = await context.newPage();
-      page.errors = [];
-      page.on('pageerror', (e) => page.errors.push(e.message));
+      const { context, page } = await newPage({ browser }, PHONE);
       // What the page's own listeners saw, from listeners that run before them.
       await context.addInitScript(() => {
         window.pageShows = [];
@@ -168,6 +165,7 @@ await run(env, [
       assert.ok(back.time - back.leftAt <= (back.at - back.shownAt) / 1000 + FRAME + 0.006,
         `game time jumped by ${back.time - back.leftAt} s`);
       assert.equal(back.audio, 'running');
+      // The quit hooks did not run: the screen's objects are there and a tap acts.
       await tap(page, 'SelectUiView.backButton');
       await seen(page, 'scene.load GameStart');
       const trace = await page.evaluate(() => window.alienlab.trace());

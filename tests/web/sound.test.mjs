@@ -1,7 +1,7 @@
 // The page's sound: the worklet that plays the page's mixed blocks (run here in node, fed by
 // hand: order, gaps without clicks, the page's reports), and the page in chromium, whose taps
-// are heard through the worklet or the ScriptProcessor and whose busy moments leave a gap that
-// the sound gets over.
+// are heard through the worklet or the ScriptProcessor, whose busy moments leave a gap that
+// the sound gets over, and whose sound comes back with a touch after the system interrupted it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
