@@ -131,6 +131,35 @@ await run(env, [
     await context.close();
   }],
 
+  ['a tap late in an animation frame leaves no frame of no time after it', async () => {
+    const { context, page } = await newPage(env, PHONE);
+    await page.goto(env.base + '?nosw');
+    await page.evaluate(() => window.alienlab.ready);
+    await seen(page, 'scene.unload Title');
+    // The times of the engine's frames around a press and a release that come after a busy
+    // animation frame: their frames run at once, later than the next animation frame's time stamp.
+    const times = await page.evaluate(() => new Promise((resolve) => {
+      const M = window.Module, frame = M._alien_frame, canvas = document.getElementById('game');
+      const times = [];
+      M._alien_frame = (dt) => { times.push(dt); return frame(dt); };
+      let left = 10;
+      const late = () => {
+        const t = performance.now();
+        while (performance.now() - t < 25);
+        for (const type of ['pointerdown', 'pointerup']) {
+          canvas.dispatchEvent(new PointerEvent(type, { pointerId: 9, pointerType: 'touch', isPrimary: true,
+            clientX: 60, clientY: 700, bubbles: true, cancelable: true }));
+        }
+        if (--left > 0) setTimeout(() => requestAnimationFrame(late), 50);
+        else setTimeout(() => { M._alien_frame = frame; resolve(times); }, 100);
+      };
+      requestAnimationFrame(late);
+    }));
+    assert.ok(times.length > 40 && times.every((dt) => dt > 0), times.map((dt) => dt.toFixed(4)).join(' '));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }],
+
   ['left for another page and come back with Back, the page pauses, resumes and plays on', async (env) => {
     // Playwright keeps the back/forward cache off unless asked.
     const browser = await env.launch({ ignoreDefaultArgs: ['--disable-back-forward-cache'] });

@@ -313,7 +313,9 @@
     }
     const dt = frameTime(now);
     let result = 1;
-    for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
+    // A press or a release may have run a frame after this animation frame's time stamp: the
+    // game is there already, and a frame of no time is not run.
+    if (dt > 0 || replay) for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
     feedSound();
     draw();
     // Drawing took a while, and the browser renders the canvas next: the queue is filled to
@@ -722,9 +724,8 @@
 
   // The seconds of game time a frame at `now` (ms) takes: the wall clock's since the last
   // frame; the first frame, and the first after a pause, take FIRST_FRAME, as the native
-  // window's do: no frame is of zero length, and the time away is not game time. A press or a
-  // release may have run a frame after the animation frame's time stamp: game time never runs
-  // back.
+  // window's do, and the time away is not game time. A press or a release may have run a frame
+  // after the animation frame's time stamp: game time never runs back (0: none has passed).
   const FIRST_FRAME = 1 / 60;
   function frameTime(now) {
     const dt = lastTime === undefined ? FIRST_FRAME : Math.max(0, now - lastTime) / 1000;
