@@ -35,8 +35,11 @@ export async function setUp(gpuArgs = noGPU) {
   const { serve } = await import(path.join(root, 'platform/backends/web/serve.mjs'));
   const server = await serve(site, { port: 0, also: { '/tests/': here } });
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: [...gpuArgs, ...chromiumArgs] });
-  return { server, base, browser, chromium, serve };
+  const launch = (options = {}) => chromium.launch({ executablePath: CHROMIUM, args: [...gpuArgs, ...chromiumArgs],
+    ...options });
+  const browser = await launch();
+  // launch(options): another browser of the same kind, with playwright's launch options.
+  return { server, base, browser, chromium, serve, launch };
 }
 
 // Runs the named checks one after another and reports them; exit status 1 if any failed.

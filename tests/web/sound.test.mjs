@@ -1,7 +1,7 @@
 // The page's sound: the worklet that plays the page's mixed blocks (run here in node, fed by
 // hand: order, gaps without clicks, the page's reports), and the page in chromium, whose taps
-// are heard through the worklet or the ScriptProcessor and whose busy moments leave a gap that
-// the sound gets over.
+// are heard through the worklet or the ScriptProcessor, whose busy moments leave a gap that
+// the sound gets over, and whose sound comes back with a touch after the system interrupted it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -146,6 +146,80 @@ await run(await setUp(), [
     const load = lines.findIndex((l) => l.includes(' scene.load GameStart '));
     assert.ok(load >= 0, `no load in the release:\n${during}`);
     assert.ok(lines.slice(load).some((l) => / audio\.play GameStart\//.test(l)), `no sound of the new screen:\n${during}`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }],
+
+  ['sound that the system interrupts comes back with a later touch', async (env) => {
+    const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const { context, page } = await newPage(env, PHONE);
+    // The page's audio context as iOS has it: interrupt() stops it in the state "interrupted",
+    // and it refuses to resume until the interruption is over.
+    await context.addInitScript(() => {
+      const Real = window.AudioContext;
+      const stub = window.audioStub = { contexts: [], interrupted: false, lasting: false, refused: 0 };
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          stub.contexts.push(this);
+        }
+        get state() { return stub.interrupted ? 'interrupted' : super.state; }
+        resume() {
+          if (stub.lasting) {
+            ++stub.refused;
+            return Promise.reject(new DOMException('The audio session is interrupted.', 'InvalidStateError'));
+          }
+          stub.interrupted = false;
+          return super.resume();
+        }
+      };
+      stub.interrupt = () => {
+        stub.interrupted = stub.lasting = true;
+        return Real.prototype.suspend.call(stub.contexts[0]);
+      };
+      // The interruption ends and the system runs the context again by itself.
+      stub.end = () => {
+        stub.interrupted = stub.lasting = false;
+        return Real.prototype.resume.call(stub.contexts[0]);
+      };
+    });
+    await page.goto(env.base + '?nosw');
+    await page.evaluate(() => window.alienlab.ready);
+    await until(page, () => window.alienlab.trace().includes('scene.unload Title'), null, 'the home screen');
+    // The sound of the next tap on `ref`, or null when none is heard within `ms`.
+    const tapOn = async (ref, ms = 5000) => {
+      await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref);
+      const [x, y] = await page.evaluate((r) => window.alienlab.locate(r), ref);
+      const heard = page.evaluate((t) => window.alienlab.nextSound(t), ms);
+      await page.touchscreen.tap(x, y);
+      return heard;
+    };
+    assert.notEqual(await tapOn('GameStartUiView.startButton'), null, 'the first tap was not heard');
+    await until(page, () => window.alienlab.audioPath() === 'worklet', null, 'sound through the worklet');
+    await until(page, () => window.alienlab.active('SelectUiView.backButton'), null, 'the stage select');
+    await sleep(500);
+
+    await page.evaluate(() => window.audioStub.interrupt());
+    assert.equal(await page.evaluate(() => window.alienlab.audioState()), 'interrupted');
+    assert.equal(await tapOn('SelectUiView.backButton', 1500), null, 'heard while interrupted');
+    assert.ok(await page.evaluate(() => window.audioStub.refused) > 0, 'the touch did not try to resume the sound');
+    // The interruption is over: the next touch brings the sound back.
+    await page.evaluate(() => { window.audioStub.lasting = false; });
+    assert.notEqual(await tapOn('GameStartUiView.startButton'), null, 'the tap after the interruption was not heard');
+    assert.equal(await page.evaluate(() => window.alienlab.audioState()), 'running');
+
+    // Interrupted while hidden, the system's own resume does not make a paused page sound.
+    const setVisibility = (s) => page.evaluate((state) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, s);
+    await setVisibility('hidden');
+    await page.evaluate(() => window.audioStub.interrupt());
+    await page.evaluate(() => window.audioStub.end());
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.alienlab.audioState()), 'suspended', 'sound while hidden');
+    await setVisibility('visible');
+    await until(page, () => window.alienlab.audioState() === 'running', null, 'the sound once shown');
     assert.deepEqual(page.errors, []);
     await context.close();
   }],

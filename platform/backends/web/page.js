@@ -18,7 +18,9 @@
   let M = null;  // the module once it runs
   let resolveReady, resolveDone;
   let audio = null, audioUnlocked = false, sound = null;
-  let hidden = document.visibilityState === 'hidden';
+  // The page is paused while it is out of sight: hidden, or kept by the browser to come back
+  // with Back or Forward (the back/forward cache).
+  let pageHidden = document.visibilityState === 'hidden', inCache = false, hidden = pageHidden;
   let ended = false, lastTime, traceShown = 0;
 
   const text = (ptr) => ptr ? M.UTF8ToString(ptr, M._alien_text_length()) : '';
@@ -51,6 +53,8 @@
     M._free(k);
     M._free(v);
   };
+  // The game time of the last frame, in seconds.
+  api.time = () => M ? M._alien_time() : 0;
   api.pref = (key) => {
     const k = cString(key);
     const v = text(M._alien_pref_get(k));
@@ -349,7 +353,7 @@
       bar.hidden = true;
       if (replay) loaded();
       setUpPage();
-      requestAnimationFrame(tick);
+      askFrame();
     } catch (e) {
       if (e.siteFiles) cannotLoad(e);
       else fail(e.message || String(e));
@@ -370,15 +374,26 @@
   }
 
   // ---- frames -----------------------------------------------------------------------------
+  // One animation frame is asked for at a time: one asked for before a pause may still come
+  // after it, beside the one its resume asks for.
+  let frameAsked = false;
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(tick);
+  }
   function tick(now) {
+    frameAsked = false;
     if (hidden || ended) return;
     if (api.benchHold) {  // the benchmark runs the frames itself
-      requestAnimationFrame(tick);
+      askFrame();
       return;
     }
     const dt = frameTime(now);
     let result = 1;
-    for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
+    // A press or a release may have run a frame after this animation frame's time stamp: the
+    // game is there already, and a frame of no time is not run.
+    if (dt > 0 || replay) for (let i = 0; i < (replay ? speed : 1) && result === 1; ++i) result = M._alien_frame(dt);
     feedSound();
     draw();
     // Drawing took a while, and the browser renders the canvas next: the queue is filled to
@@ -396,9 +411,9 @@
       registerServiceWorker();
     }
     if (traceToConsole) {
-      const all = api.trace();
-      if (all.length > traceShown) console.log(all.substring(traceShown).replace(/\n$/, ''));
-      traceShown = all.length;
+      const fresh = text(M._alien_trace_since(traceShown));
+      if (fresh) console.log(fresh.replace(/\n$/, ''));
+      traceShown = M._alien_trace_written();
     }
     if (!replay && M._alien_prefs_changed()) savePrefs();
     if (result !== 1) {
@@ -407,7 +422,7 @@
       resolveDone();
       return;
     }
-    requestAnimationFrame(tick);
+    askFrame();
   }
 
   // ---- drawing ----------------------------------------------------------------------------
@@ -700,6 +715,9 @@
 
   // ---- the player's input -----------------------------------------------------------------
   function setUpPage() {
+    // A player's page may stay open for days: it keeps the end of its trace only. A replay's,
+    // or a recorded session's, trace is kept whole.
+    if (!replay && !params.has('record')) M._alien_trace_limit(0);
     const toScreen = (e) => {
       const r = canvas.getBoundingClientRect();
       return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
@@ -713,11 +731,14 @@
             pressTime = e.timeStamp;
             if (soundOn === 'press') handledTime = performance.now();
           }
-          unlockAudio();
+          wakeAudio();
           try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* not capturable */ }
-        } else if (type === 'pointerup' && soundWaiter && pressTime !== undefined && releaseTime === undefined) {
-          releaseTime = e.timeStamp;
-          if (soundOn === 'release') handledTime = performance.now();
+        } else if (type === 'pointerup') {
+          wakeAudio();
+          if (soundWaiter && pressTime !== undefined && releaseTime === undefined) {
+            releaseTime = e.timeStamp;
+            if (soundOn === 'release') handledTime = performance.now();
+          }
         }
         const [x, y] = toScreen(e);
         if (moreContent) {
@@ -736,11 +757,27 @@
       const [w, h, dpr] = screenPixels();
       M._alien_screen(w, h, 160 * dpr);
     });
-    document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
-    window.addEventListener('pagehide', () => {
+    // Leaving with the page kept for Back and Forward is a pause like being hidden; only a page
+    // that goes away for good runs the quit hooks. Browsers send the visibility change and the
+    // page transition in either order: the pause and the resume come once each.
+    document.addEventListener('visibilitychange', () => {
+      pageHidden = document.visibilityState === 'hidden';
+      setHidden(pageHidden || inCache);
+    });
+    window.addEventListener('pagehide', (e) => {
+      if (e.persisted) {
+        inCache = true;
+        setHidden(true);
+        return;
+      }
       if (replay || ended) return;
       M._alien_quit();
       savePrefs();
+    });
+    window.addEventListener('pageshow', (e) => {
+      if (!e.persisted) return;
+      inCache = false;
+      setHidden(pageHidden);
     });
     lockOrientation();
   }
@@ -763,14 +800,17 @@
   }
 
   // The seconds of game time a frame at `now` (ms) takes: the wall clock's since the last
-  // frame, 0 for the first. A press or a release may have run a frame after the animation
-  // frame's time stamp: game time never runs back.
+  // frame; the first frame, and the first after a pause, take FIRST_FRAME, as the native
+  // window's do, and the time away is not game time. A press or a release may have run a frame
+  // after the animation frame's time stamp: game time never runs back (0: none has passed).
+  const FIRST_FRAME = 1 / 60;
   function frameTime(now) {
-    const dt = lastTime === undefined ? 0 : Math.max(0, now - lastTime) / 1000;
+    const dt = lastTime === undefined ? FIRST_FRAME : Math.max(0, now - lastTime) / 1000;
     lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
     return dt;
   }
 
+  // Pauses (the pause hooks, no frames, no sound, the preferences kept) or resumes the page.
   function setHidden(now) {
     if (now === hidden || !M) return;
     hidden = now;
@@ -778,9 +818,9 @@
     if (audio && audioUnlocked) (hidden ? audio.suspend() : audio.resume()).catch(() => {});
     if (!hidden && !ended) {
       lastTime = undefined;  // the time away is not game time
-      requestAnimationFrame(tick);
+      askFrame();
     }
-    if (!replay && M._alien_prefs_changed()) savePrefs();
+    if (!replay && (M._alien_prefs_changed() || prefsUnsaved)) savePrefs();
   }
 
   // ---- sound ------------------------------------------------------------------------------
@@ -811,6 +851,7 @@
     } catch (_) {
       audio = new Context({ latencyHint: 'interactive' });
     }
+    audio.onstatechange = audioStateChanged;
     if (audio.state === 'running' && !audioUnlocked) audio.suspend().catch(() => {});
     if (audio.audioWorklet && typeof AudioWorkletNode === 'function' && params.get('audio') !== 'scriptprocessor') {
       audio.audioWorklet.addModule('sound-worklet.js').then(openWorklet, (e) => {
@@ -941,16 +982,31 @@
     soundWaiter([now - pressTime, releaseTime === undefined ? NaN : now - releaseTime, now - handledTime]);
     soundWaiter = null;
   }
-  function unlockAudio() {
-    if (audioUnlocked) return;
-    openAudio();
-    if (!audio) return;
-    audioUnlocked = true;
-    audio.resume().catch(() => {});
+  // A touch's press and its release (the release is what unlocks sound for a touch in some
+  // browsers) start the sound the first time, and after that resume it whenever it is not
+  // running: a context that the system interrupted (iOS: a call, the lock screen, another app)
+  // refuses to resume while the interruption lasts, and only a later touch gets it back.
+  function wakeAudio() {
+    if (!audioUnlocked) {
+      openAudio();
+      if (!audio) return;
+      audioUnlocked = true;
+    }
+    if (audio.state !== 'running' && !hidden) audio.resume().catch(() => {});
+  }
+  // The context runs again, by a resume of ours or on its own (the end of an interruption): it
+  // stays stopped while the page is paused or before the first touch; else the worklet's queue
+  // is topped up at once.
+  function audioStateChanged() {
+    if (audio.state !== 'running') return;
+    if (!audioUnlocked || hidden) audio.suspend().catch(() => {});
+    else feedSound();
   }
 
   // ---- links, orientation, preferences ----------------------------------------------------
+  // A replay's links are in its trace (url.open) and go nowhere: a script opens no mail program.
   function openLink(url) {
+    if (replay) return;
     if (/^mailto:/i.test(url)) {
       location.href = url;  // the mail program, and no blank tab left behind
     } else if (/^https?:\/\//i.test(url)) {
@@ -971,15 +1027,43 @@
     M._free(path);
     M._free(bytes);
   }
+  // The module's preferences file into local storage. When the browser refuses it (its storage
+  // is full or blocked) the preferences stay as they are for this session, the next save (a
+  // change, a pause, leaving) tries again, and the page says once that they could not be kept.
+  let prefsUnsaved = false, prefsNoticeShown = false;
   function savePrefs() {
+    const path = cString(PREFS_FILE);
+    const ptr = M._alien_file_read(path);
+    M._free(path);
+    if (!ptr) return;
     try {
-      const path = cString(PREFS_FILE);
-      const ptr = M._alien_file_read(path);
-      M._free(path);
-      if (ptr) localStorage.setItem(PREFS_KEY, text(ptr));
+      localStorage.setItem(PREFS_KEY, text(ptr));
+      prefsUnsaved = false;
     } catch (e) {
-      console.error('WEB: cannot keep the preferences: ' + e.message);
+      prefsUnsaved = true;
+      console.warn('WEB: cannot keep the preferences: ' + (e && e.message));
+      if (!prefsNoticeShown) {
+        prefsNoticeShown = true;
+        showNotice(['この ブラウザに せっていを のこせませんでした。', 'ja'],
+          ['Your settings could not be kept in this browser.', 'en']);
+      }
     }
+  }
+  // A short note at the foot of the page, in each language given ([text, language]), that goes
+  // away by itself and lets touches through (#notice in the page's style).
+  const NOTICE_MS = 8000;
+  function showNotice(...texts) {
+    const note = document.createElement('p');
+    note.id = 'notice';
+    note.setAttribute('role', 'status');
+    for (const [words, lang] of texts) {
+      const line = document.createElement('span');
+      line.lang = lang;
+      line.textContent = words;
+      note.appendChild(line);
+    }
+    document.body.appendChild(note);
+    setTimeout(() => { note.hidden = true; }, NOTICE_MS);
   }
 
   // ---- the icons and offline ---------------------------------------------------------------

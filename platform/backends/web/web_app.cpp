@@ -30,8 +30,6 @@ WebApp::WebApp() = default;
 WebApp::~WebApp() {
   session_.reset();
   engine_.reset();
-  if (traceFile_) std::fclose(traceFile_);
-  std::free(traceBuffer_);
 }
 
 bool WebApp::start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error) {
@@ -41,11 +39,10 @@ bool WebApp::start(const AppOptions& options, const std::string& scriptText, boo
     return false;
   }
   replay_ = replay;
-  traceFile_ = open_memstream(&traceBuffer_, &traceSize_);
   Input::Clear();
   engine_ = std::make_unique<Engine>();
   if (!SetupEngine(*engine_, options, error)) return false;
-  engine_->setTrace(traceFile_);
+  engine_->setTrace(trace_.file());
   engine_->urlHandler = [](const std::string& url) { OpenLink(url); };
   if (replay_) {
     session_ = std::make_unique<ReplaySession>(*engine_, options, std::move(script));
@@ -134,13 +131,7 @@ void WebApp::quit() {
   ended_ = true;
 }
 
-const std::string& WebApp::trace() {
-  if (traceFile_) {
-    std::fflush(traceFile_);
-    traceText_.assign(traceBuffer_ ? traceBuffer_ : "", traceSize_);
-  }
-  return traceText_;
-}
+double WebApp::time() const { return engine_ ? engine_->time() : 0; }
 
 std::string WebApp::snapshot() const {
   DrawSystem* draw = DrawSystem::current();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backends/headless/options.h"
+#include "platform/backends/web/trace_keeper.h"
 #include "platform/core/input.h"
 
 namespace al {
@@ -42,8 +43,15 @@ class WebApp {
   void setHidden(bool hidden);
   void quit();
 
-  // The trace so far, one event a line, as the headless runner writes it.
-  const std::string& trace();
+  // The trace so far, one event a line, as the headless runner writes it: all of it, or its
+  // last lines only once limitTrace() has been called.
+  const std::string& trace() { return trace_.text(); }
+  // From now on at least the last `bytes` of the trace are kept in whole lines, no more than
+  // half as much again (0: TraceKeeper::kPlayerLimit).
+  void limitTrace(size_t bytes) { trace_.setLimit(bytes ? bytes : TraceKeeper::kPlayerLimit); }
+  TraceKeeper& traceKeeper() { return trace_; }
+  // The game time of the last frame, in seconds.
+  double time() const;
   std::string snapshot() const;
   // True once after each frame in which the preferences file was written.
   bool prefsChanged();
@@ -61,10 +69,7 @@ class WebApp {
   int64_t frames_ = 0;
   std::vector<PointerInput> down_;  // pointers pressed and not yet released, where they were last
 
-  std::FILE* traceFile_ = nullptr;
-  char* traceBuffer_ = nullptr;
-  size_t traceSize_ = 0;
-  std::string traceText_;
+  TraceKeeper trace_;
   unsigned long prefsStamp_ = 0;
 };
 

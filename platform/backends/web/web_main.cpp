@@ -84,9 +84,20 @@ EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden) { App().setHidden(hidden != 0
 EMSCRIPTEN_KEEPALIVE void alien_quit() { App().quit(); }
 EMSCRIPTEN_KEEPALIVE int alien_prefs_changed() { return App().prefsChanged() ? 1 : 0; }
 
+// The game time of the last frame, in seconds.
+EMSCRIPTEN_KEEPALIVE double alien_time() { return App().time(); }
+
 // Texts: a pointer to UTF-8 bytes and their length (alien_text_length) until the next call.
 EMSCRIPTEN_KEEPALIVE const char* alien_trace() {
   g_text = App().trace();
+  return g_text.data();
+}
+// The trace keeps at least its last `bytes` (0: the player's page's share) from now on; the
+// bytes written since the start, kept or not; the kept trace after the `from`th of them.
+EMSCRIPTEN_KEEPALIVE void alien_trace_limit(int bytes) { App().limitTrace(bytes > 0 ? static_cast<size_t>(bytes) : 0); }
+EMSCRIPTEN_KEEPALIVE double alien_trace_written() { return static_cast<double>(App().traceKeeper().written()); }
+EMSCRIPTEN_KEEPALIVE const char* alien_trace_since(double from) {
+  g_text = App().traceKeeper().since(from > 0 ? static_cast<uint64_t>(from) : 0);
   return g_text.data();
 }
 EMSCRIPTEN_KEEPALIVE const char* alien_snapshot() {
