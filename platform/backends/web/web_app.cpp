@@ -34,12 +34,7 @@ WebApp::~WebApp() {
   std::free(traceBuffer_);
 }
 
-bool WebApp::start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error) {
-  std::vector<ScriptCommand> script;
-  if (!scriptText.empty() && !ParseScript(scriptText, script, error)) {
-    error = options.script + ": " + error;
-    return false;
-  }
+bool WebApp::start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error) {
   replay_ = replay;
   traceFile_ = open_memstream(&traceBuffer_, &traceSize_);
   Input::Clear();
