@@ -38,9 +38,9 @@ const al::DrawList* List() {
 extern "C" {
 
 // The page starts the app in three steps: each option on its own (alien_option), then the
-// script's bytes (alien_script), then the start (alien_start). Each step gives 0, or the exit
-// status the runner would give (2: a bad option or script, 1: the app cannot start) with the
-// reason in alien_message.
+// script's bytes (alien_script), then the start (alien_start). Each step gives 0, or 2 (the
+// runner's status for a bad option or script, or a setup it cannot use) with the reason in
+// alien_message.
 
 // One of the runner's options and its value, as bytes with their lengths, so that a value
 // keeps every byte the page's address gave it and stays one value whatever it holds. Checked
