@@ -64,6 +64,9 @@ TEST(Runner, GoodRunsEndWithZeroAndTraceWhatTheyDid) {
       {"call", "--headless --frames 12", "@0.1 call Nobody.Nothing 2147483647 -2147483647 3.4e38 1e-320\n"},
       {"a command a day in", "--headless --frames 12", "@86400 quit\n"},
       {"a day of no frames", "--headless --seconds 86400 --frames 0", ""},
+      // Spaces, letters beyond ASCII and the line separator are no control characters.
+      {"a device name with a space and more", "--headless --trace - --frames 1 --device 'Android phone \xc3\xbc\xe2\x80\xa8'",
+       "", {"0 0.000 scene.load Root"}},
   };
   for (const Case& c : cases) {
     Result r = RunApp(c.args, c.script);
@@ -134,6 +137,16 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
       {"--headless --frames 6000000", "", "--frames 6000000 at a frame time of 0.016666668 s is beyond a day"},
       {"--headless --frames 100000 --dt 1", "", "--frames 100000 at a frame time of 1 s"},
       {"--headless --frames 100000", "@0 dt 1\n", "--frames 100000 at the script's frame time of 1 s"},
+      // A control character in any value: refused, never read as more arguments or lines.
+      {"--headless --device 'X\n--help'", "", "--device takes no control characters, not \"X\\n--help\""},
+      {"--headless --device 'X\n--config\n/prefs/prefs.json' --frames 1", "",
+       "--device takes no control characters, not \"X\\n--config\\n/prefs/prefs.json\""},
+      {"--headless --script 'a\tb'", "", "--script takes no control characters, not \"a\\tb\""},
+      {"--headless --trace 'out\r'", "", "--trace takes no control characters, not \"out\\r\""},
+      {"--headless --lang 'ja\x1b'", "", "--lang takes no control characters, not \"ja\\u001B\""},
+      {"--headless --device 'A\x7f'", "", "--device takes no control characters, not \"A\\u007F\""},
+      {"--headless --device 'A\xc2\x85'", "", "--device takes no control characters, not \"A\\u0085\""},
+      {"--headless --he\x01lp", "", "unknown argument \"--he\\u0001lp\""},
       // Files: readable files for the script and the settings, a place to write preferences.
       {"--headless --script " + folder, "", "--script: \"" + folder + "\" is a directory"},
       {"--headless --script /nonexistent/script.txt", "", "--script: cannot read \"/nonexistent/script.txt\""},

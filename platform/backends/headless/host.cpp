@@ -114,14 +114,7 @@ bool SetupEngine(Engine& engine, const AppOptions& o, std::string& error) {
 bool LoadRunScript(const AppOptions& o, std::vector<ScriptCommand>& script, std::string& error) {
   script.clear();
   if (o.script.empty()) return true;
-  if (!LoadScript(o.script, script, error)) return false;
-  double longest = std::max(static_cast<double>(o.dt), LongestFrameTime(script));
-  if (o.frames >= 0 && FramesBeyondADay(o.frames, longest)) {
-    error = "--frames " + std::to_string(o.frames) + " at the script's frame time of " + FormatNumber(longest, false) +
-            " s is beyond a day of game time (" + std::to_string(static_cast<int>(kLongestRunSeconds)) + " s)";
-    return false;
-  }
-  return true;
+  return LoadScript(o, script, error);
 }
 
 double RunEndTime(const AppOptions& o, const std::vector<ScriptCommand>& script) {

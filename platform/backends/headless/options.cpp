@@ -25,6 +25,20 @@ bool ParseInt(const std::string& s, int64_t& out) {
 
 std::string Day() { return std::to_string(static_cast<int>(kLongestRunSeconds)); }
 
+// A control character (U+0000-U+001F, U+007F-U+009F) in an argument. No option's value has a
+// use for one, and a value that carries one could pass for more lines wherever it is written
+// (a file name, a device name in a log, a list of arguments joined into lines).
+bool HasControlCharacter(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9F)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -60,6 +74,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         return false;
       }
       v = args[++i];
+      if (HasControlCharacter(v)) {
+        error = a + " takes no control characters, not " + QuoteText(v);
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -128,7 +146,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       error = "help";
       return false;
     } else {
-      error = "unknown argument \"" + a + "\"";
+      error = "unknown argument " + QuoteText(a);
       return false;
     }
   }

@@ -79,7 +79,9 @@ bool ValidRef(const std::string& ref) {
   return true;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Script text in a message, escaped as the trace escapes texts: a message never carries a
+// control character or a byte of broken UTF-8 from the script to a terminal or a page.
+std::string Quoted(const std::string& s) { return QuoteText(s); }
 
 // A number within [lo, hi]. Text that is a number too small for a double's precision reads
 // as the nearest value the double has (as for any number); one too large is refused.
@@ -280,23 +282,39 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   return true;
 }
 
-bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
-  std::string text;
-  if (path == "-") {
+bool ReadRunScript(const AppOptions& o, const std::string& bytes, std::vector<ScriptCommand>& out,
+                   std::string& error) {
+  out.clear();
+  if (!ParseScript(bytes, out, error)) {
+    error = (o.script == "-" ? std::string("standard input") : o.script) + ": " + error;
+    return false;
+  }
+  // The frame times the script sets count as much as --dt: --frames must not reach past a day
+  // at the longest of them.
+  const double longest = std::max(static_cast<double>(o.dt), LongestFrameTime(out));
+  if (o.frames >= 0 && FramesBeyondADay(o.frames, longest)) {
+    error = "--frames " + std::to_string(o.frames) + " at the script's frame time of " + FormatNumber(longest, false) +
+            " s is beyond a day of game time (" + std::to_string(static_cast<int>(kLongestRunSeconds)) + " s)";
+    return false;
+  }
+  return true;
+}
+
+bool LoadScript(const AppOptions& o, std::vector<ScriptCommand>& out, std::string& error) {
+  std::string bytes;
+  if (o.script == "-") {
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
     if (std::ferror(stdin)) {
       error = "cannot read the script from standard input";
       return false;
     }
-  } else if (!ReadFile(path, text, error)) {
+  } else if (!ReadFile(o.script, bytes, error)) {
     error = "--script: " + error;
     return false;
   }
-  if (ParseScript(text, out, error)) return true;
-  error = (path == "-" ? std::string("standard input") : path) + ": " + error;
-  return false;
+  return ReadRunScript(o, bytes, out, error);
 }
 
 PointerInput::Phase PointerPhaseOf(const std::string& verb) {

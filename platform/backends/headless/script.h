@@ -31,9 +31,19 @@ struct ScriptCommand {
 // Parses the whole script; false with "line N: what is wrong" on the first bad line.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 
-// Reads the script at `path` ("-": standard input) and parses it. False with a message that
-// names the file, and the line when a line is wrong.
-bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+struct AppOptions;
+
+// The run's script from its bytes, exactly as they were read from what `o.script` names
+// (nothing decoded or dropped on the way: a byte order mark, a NUL or broken UTF-8 reaches the
+// parser as it is). Parses them and checks them against the run's options, the one way every
+// backend reads a run's script. False with a message that names the script and the line when a
+// line is wrong, or that says so when the frame times the script sets would make --frames run
+// beyond a day of game time.
+bool ReadRunScript(const AppOptions& o, const std::string& bytes, std::vector<ScriptCommand>& out,
+                   std::string& error);
+
+// Reads the file `o.script` names ("-": standard input) and hands its bytes to ReadRunScript.
+bool LoadScript(const AppOptions& o, std::vector<ScriptCommand>& out, std::string& error);
 
 // The pointer phase of `down`, `move` and `up`.
 PointerInput::Phase PointerPhaseOf(const std::string& verb);

@@ -274,21 +274,86 @@
     return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr)), dpr];
   }
 
+  // The runner's options the page gives the module: each page parameter that stands for one,
+  // as its own name and value (never joined into one text), and in player mode what the browser
+  // tells. [option, value, parameter] where `parameter` is the page parameter it came from.
+  const OPTION_PARAMETERS = ['seed', 'lang', 'device', 'screen', 'dt', 'seconds', 'frames', 'script'];
   function startArgs() {
     const args = [];
-    for (const name of ['seed', 'lang', 'device', 'screen', 'dt', 'seconds', 'frames', 'script']) {
-      if (params.has(name)) args.push('--' + name, params.get(name));
+    for (const name of OPTION_PARAMETERS) {
+      if (params.has(name)) args.push(['--' + name, params.get(name), name]);
     }
     if (!replay) {
       const [w, h] = screenPixels();
-      if (!params.has('lang')) args.push('--lang', language());
-      if (!params.has('device')) args.push('--device', deviceModel());
-      if (!params.has('screen')) args.push('--screen', w + 'x' + h);
+      if (!params.has('lang')) args.push(['--lang', language()]);
+      if (!params.has('device')) args.push(['--device', deviceModel()]);
+      if (!params.has('screen')) args.push(['--screen', w + 'x' + h]);
     }
     // A replay meets the runner's test store, so it stays byte for byte the runner's; a player's
     // browser has no store.
-    args.push('--store', replay ? 'test' : 'none');
+    args.push(['--store', replay ? 'test' : 'none']);
     return args;
+  }
+
+  // A parameter the page refuses: the page stops with the reason, naming the parameter.
+  class Refused extends Error {
+    constructor(parameter, why) {
+      super('parameter "' + parameter + '": ' + why);
+    }
+  }
+  // What the page can tell before the module runs: each parameter given once; a run's length
+  // only for a replay; the script a path on the page's own site (resolved against the page, so
+  // no scheme, no other host, nothing a backslash or a stray character could turn into one).
+  function checkParameters() {
+    for (const name of OPTION_PARAMETERS) {
+      if (params.getAll(name).length > 1) throw new Refused(name, 'given more than once');
+    }
+    for (const name of ['seconds', 'frames']) {
+      if (params.has(name) && !replay) {
+        throw new Refused(name, 'only a replay (with script or dt) stops after its seconds or frames');
+      }
+    }
+    if (!params.has('script')) return null;
+    const value = params.get('script');
+    const plain = value !== '' && value === value.trim() && !value.startsWith('//') &&
+      /^[^\\\u0000-\u001f\u007f-\u009f:]*$/.test(value);
+    const url = plain ? new URL(value, location.href) : null;
+    if (!url || url.origin !== location.origin) {
+      throw new Refused('script', 'a path on this site (such as tests/run.txt), not ' + JSON.stringify(value));
+    }
+    return url;
+  }
+
+  // Bytes in the module's memory for one call; freed after it.
+  function withBytes(bytes, use) {
+    const p = M._malloc(bytes.length + 1);
+    M.HEAPU8.set(bytes, p);
+    try {
+      return use(p, bytes.length);
+    } finally {
+      M._free(p);
+    }
+  }
+  const moduleMessage = () => text(M._alien_message());
+  // Each option and then the script's bytes, as they are, to the module's own readers.
+  function startModule(scriptBytes) {
+    const utf8 = new TextEncoder();
+    for (const [option, value, parameter] of startArgs()) {
+      const rc = withBytes(utf8.encode(option), (n, nn) => withBytes(utf8.encode(value),
+        (v, vn) => M._alien_option(n, nn, v, vn)));
+      if (rc === 0) continue;
+      if (parameter) throw new Refused(parameter, moduleMessage());
+      throw notStarted();
+    }
+    if (scriptBytes && withBytes(scriptBytes, (p, n) => M._alien_script(p, n)) !== 0) {
+      throw new Refused('script', moduleMessage());
+    }
+    if (M._alien_start(replay ? 1 : 0) !== 0) throw notStarted();
+  }
+  function notStarted() {
+    const e = new Error('the app did not start: ' + moduleMessage());
+    e.notStarted = true;
+    return e;
   }
 
   function cString(s) {
@@ -300,15 +365,20 @@
 
   async function load() {
     try {
-      const scriptText = params.has('script')
-        ? fetch(params.get('script')).then((r) => {
-          if (!r.ok) throw new Error('cannot read script "' + params.get('script') + '" (' + r.status + ')');
-          return r.text();
+      const address = checkParameters();
+      // The script's bytes, undecoded: the module's reader sees exactly what the file holds.
+      const scriptBytes = address
+        ? fetch(address, { mode: 'same-origin', credentials: 'same-origin' }).then(async (r) => {
+          if (!r.ok) throw new Error(r.status);
+          return new Uint8Array(await r.arrayBuffer());
+        }).catch((e) => {
+          throw new Refused('script', 'cannot read ' + JSON.stringify(params.get('script')) + ' (' + e.message + ')');
         })
-        : Promise.resolve('');
+        : Promise.resolve(null);
+      scriptBytes.catch(() => {});  // its failure is reported where it is awaited
       const [wasm, content, code, more] = await Promise.all(files.map((f) => f.endsWith('.wasm') ? compileModule(f)
         : fetchBytes(f))).catch((e) => { throw broken(e); });
-      const script = await scriptText;
+      const script = await scriptBytes;
       await new Promise((resolve, reject) => {
         window.Module = {
           instantiateWasm: (imports, receive) => {
@@ -335,20 +405,14 @@
         throw broken(e);
       }
       if (!replay) restorePrefs();
-      const args = cString(startArgs().join('\n'));
-      const scriptPtr = cString(script);
-      let rc;
       try {
-        rc = M._alien_start(args, scriptPtr, replay ? 1 : 0);  // throws where the module lacks it
+        startModule(script);
       } catch (e) {
+        // A refused parameter is the visitor's, and a replay's own options may be wrong; a
+        // module that lacks an entry, or a player's page (whose options are the page's own)
+        // that will not start, is a broken copy of the site.
+        if (e instanceof Refused || (replay && e.notStarted)) throw e;
         throw broken(e);
-      }
-      M._free(args);
-      M._free(scriptPtr);
-      // The page's own options (the player's) cannot be wrong: the content is.
-      if (rc !== 0) {
-        const e = new Error('the app did not start (status ' + rc + '; see the console)');
-        throw replay ? e : broken(e);
       }
       bar.hidden = true;
       if (replay) loaded();

@@ -32,12 +32,7 @@ WebApp::~WebApp() {
   engine_.reset();
 }
 
-bool WebApp::start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error) {
-  std::vector<ScriptCommand> script;
-  if (!scriptText.empty() && !ParseScript(scriptText, script, error)) {
-    error = options.script + ": " + error;
-    return false;
-  }
+bool WebApp::start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error) {
   replay_ = replay;
   Input::Clear();
   engine_ = std::make_unique<Engine>();

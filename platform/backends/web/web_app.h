@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backends/headless/options.h"
+#include "platform/backends/headless/script.h"
 #include "platform/backends/web/trace_keeper.h"
 #include "platform/core/input.h"
 
@@ -28,8 +29,9 @@ class WebApp {
   WebApp();
   ~WebApp();
 
-  // Starts the engine; false with a message (bad options or script, no content).
-  bool start(const AppOptions& options, const std::string& scriptText, bool replay, std::string& error);
+  // Starts the engine with the run's script, already read (see ReadRunScript); false with a
+  // message (no content, a setting that cannot be used).
+  bool start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error);
   // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`.
   FrameResult frame(double wallSeconds);
 

@@ -9,8 +9,10 @@
 
 #include "platform/backends/headless/options.h"
 #include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/script.h"
 #include "platform/core/object.h"
 #include "platform/core/prefs.h"
+#include "platform/core/value.h"
 #include "platform/audio/mixer.h"
 #include "platform/backends/web/memory_files.h"
 #include "platform/backends/web/web_app.h"
@@ -22,6 +24,9 @@ using al::web::App;
 namespace {
 
 std::string g_text;  // the last text handed out
+al::AppOptions g_options;  // the options the page has given so far
+std::vector<al::ScriptCommand> g_script;  // the run's script, once read
+std::string g_message;  // why the last step of the start refused
 
 const al::DrawList* List() {
   al::DrawSystem* d = al::DrawSystem::current();
@@ -32,32 +37,46 @@ const al::DrawList* List() {
 
 extern "C" {
 
-// `args` holds the runner's options, one a line ("--seed", "3", ...). 0 when started, else the
-// exit status the runner would give (2: bad options or script, 1: the app cannot start).
-EMSCRIPTEN_KEEPALIVE int alien_start(const char* args, const char* script, int replay) {
-  std::vector<std::string> list;
-  std::string all = args, item;
-  for (char c : all) {
-    if (c == '\n') {
-      list.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) list.push_back(item);
-  al::AppOptions options;
-  std::string error;
-  if (!al::ParseOptions(list, options, error)) {
-    std::fprintf(stderr, "alienlab: %s\n", error.c_str());
+// The page starts the app in three steps: each option on its own (alien_option), then the
+// script's bytes (alien_script), then the start (alien_start). Each step gives 0, or 2 (the
+// runner's status for a bad option or script, or a setup it cannot use) with the reason in
+// alien_message.
+
+// One of the runner's options and its value, as bytes with their lengths, so that a value
+// keeps every byte the page's address gave it and stays one value whatever it holds. Checked
+// by the runner's own rules; only the options that a page's parameters stand for are taken.
+EMSCRIPTEN_KEEPALIVE int alien_option(const char* name, int nameSize, const char* value, int valueSize) {
+  const std::string option(name, static_cast<size_t>(nameSize));
+  static const char* const kPageOptions[] = {"--seed",   "--lang",   "--device", "--screen", "--dt",
+                                             "--seconds", "--frames", "--script", "--store"};
+  bool known = false;
+  for (const char* o : kPageOptions) known = known || option == o;
+  if (!known) {
+    g_message = "the page sets no option " + al::QuoteText(option);
     return 2;
   }
-  options.content = "/content";
-  if (!App().start(options, script, replay != 0, error)) {
-    std::fprintf(stderr, "alienlab: %s\n", error.c_str());
-    return 2;
-  }
+  if (!al::ParseOptions({option, std::string(value, static_cast<size_t>(valueSize))}, g_options, g_message)) return 2;
   return 0;
+}
+
+// The script's bytes as the page fetched them, read by the runner's own reader against the
+// options given so far (so after them all).
+EMSCRIPTEN_KEEPALIVE int alien_script(const unsigned char* bytes, int size) {
+  const std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  return al::ReadRunScript(g_options, text, g_script, g_message) ? 0 : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE int alien_start(int replay) {
+  al::AppOptions options = g_options;
+  options.content = "/content";
+  if (!App().start(options, std::move(g_script), replay != 0, g_message)) return 2;
+  return 0;
+}
+
+// The reason the last step refused, as UTF-8 (alien_text_length long).
+EMSCRIPTEN_KEEPALIVE const char* alien_message() {
+  g_text = g_message;
+  return g_text.data();
 }
 
 // 1 while running, 0 when the run has ended, -1 when the app failed (the reason is written).
