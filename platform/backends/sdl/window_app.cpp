@@ -69,7 +69,8 @@ class WindowApp {
   void quit();
   void setPaused(bool paused);
   void updateScreenSize();
-  void draw();
+  bool draw();
+  void showWindow();
   void pace(Clock::time_point& next);
   void screenshot(const std::string& path);
 
@@ -87,6 +88,7 @@ class WindowApp {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<ListRenderer> drawer_;
   bool vsync_ = false;
+  bool shown_ = false;  // the window is on the screen, with a presented frame in it
   int refreshRate_ = 60;
   Clock::time_point lastPresent_;
   int fastPresents_ = 0;
@@ -201,6 +203,7 @@ int WindowApp::run() {
   // A run that ends before its first frame is drawn still leaves the window as one that drew
   // it: shown, with its renderer (a snapshot draws with it).
   if (!loop(std::move(script), err) || (!renderer_ && !makeRenderer(err))) return noWindow(err);
+  if (!o_.snapshot.empty()) showWindow();
 
   if (engine_->failed()) {
     std::fprintf(stderr, "alienlab: %s\n", engine_->failure().c_str());
@@ -325,8 +328,15 @@ bool WindowApp::makeRenderer(std::string& error) {
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   updateScreenSize();
   openText();
-  SDL_ShowWindow(window_);
   return true;
+}
+
+// The window goes on the screen with its first presented frame, so that it never shows
+// anything before that: not an empty frame, not what the screen had under it.
+void WindowApp::showWindow() {
+  if (shown_) return;
+  shown_ = true;
+  SDL_ShowWindow(window_);
 }
 
 void WindowApp::openFont() {
@@ -394,10 +404,12 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
     keyboard_.sync();
     ReapChildren();
     if (!renderer_ && !makeRenderer(error)) return false;
-    draw();
+    const bool firstPicture = !shown_;
+    // A frame that is not presented waits for no display: the next one starts at once.
+    if (!draw()) continue;
     // Finding a sound server can take a tenth of a second when there is none; the first
-    // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
-    if (frame == 0) {
+    // picture is on screen before that. What the app plays meanwhile waits in the mixer's queue.
+    if (firstPicture) {
       glWarmup_.finish();
       if (audio_.open() && paused_ && !replay_) audio_.pause(true);
     }
@@ -546,8 +558,15 @@ void WindowApp::updateScreenSize() {
     engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
 }
 
-void WindowApp::draw() {
-  if (DrawSystem* ds = DrawSystem::current()) {
+// Draws the frame and presents it; false when the frame is held back. Before the window has
+// shown anything, a frame that would show only the clear colour while a scene change is
+// under way (the first scene hands over to the app's first screen a frame later) is not
+// presented: the window's first picture is that screen's. A frame that is empty with no
+// change coming is the app's picture and is presented.
+bool WindowApp::draw() {
+  DrawSystem* ds = DrawSystem::current();
+  if (!shown_ && (!ds || ds->list().commands.empty()) && engine_->sceneChangePending()) return false;
+  if (ds) {
     drawer_->draw(ds->list());
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -557,8 +576,10 @@ void WindowApp::draw() {
     screenshotWanted_ = false;
     screenshot(ScreenshotFileName());
   }
+  showWindow();
   SDL_RenderPresent(renderer_);
   NoteFirstFramePresented();
+  return true;
 }
 
 void WindowApp::screenshot(const std::string& path) {
