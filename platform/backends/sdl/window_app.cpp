@@ -45,6 +45,9 @@ constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap
 // Every frame moves the clock on, so that a recording's times tell every frame apart.
 constexpr float kShortestFrame = 1e-4f;
 constexpr float kPhoneAspect = 9.0f / 16.0f;
+// Frames of a scene change run one after another without being presented, up to this many in
+// a row; a change that takes longer goes on at the display's pace.
+constexpr int kSceneChangeFrames = 8;
 constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
 
 std::string PngBeside(const std::string& svg) { return svg.substr(0, svg.size() - 4) + ".png"; }
@@ -72,6 +75,7 @@ class WindowApp {
   bool draw();
   void showWindow();
   void pace(Clock::time_point& next);
+  void waitForFrame(Clock::time_point due);
   void screenshot(const std::string& path);
 
   const AppOptions& o_;
@@ -89,6 +93,7 @@ class WindowApp {
   std::unique_ptr<ListRenderer> drawer_;
   bool vsync_ = false;
   bool shown_ = false;  // the window is on the screen, with a presented frame in it
+  int heldInRow_ = 0;   // frames of a scene change not presented since the last presented one
   int refreshRate_ = 60;
   Clock::time_point lastPresent_;
   int fastPresents_ = 0;
@@ -558,14 +563,25 @@ void WindowApp::updateScreenSize() {
     engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
 }
 
-// Draws the frame and presents it; false when the frame is held back. Before the window has
-// shown anything, a frame that would show only the clear colour while a scene change is
-// under way (the first scene hands over to the app's first screen a frame later) is not
-// presented: the window's first picture is that screen's. A frame that is empty with no
-// change coming is the app's picture and is presented.
+// Draws the frame and presents it; false when the frame is held back, and the next one is to
+// start at once. Before the window has shown anything, a frame that would show only the clear
+// colour while a scene change is under way (the first scene hands over to the app's first
+// screen a frame later) is not presented: the window's first picture is that screen's. A
+// frame that is empty with no change coming is the app's picture and is presented. Once
+// something is shown, the frames of a scene change (the load issued a frame after the press
+// that asks for it, the new scene's build, up to its first-frame hooks, which start its
+// sound) run one after another, waiting for no display, and only the frame after them is
+// presented.
 bool WindowApp::draw() {
   DrawSystem* ds = DrawSystem::current();
-  if (!shown_ && (!ds || ds->list().commands.empty()) && engine_->sceneChangePending()) return false;
+  const bool changing = engine_->sceneChangePending();
+  const bool hold = shown_ ? changing && heldInRow_ < kSceneChangeFrames
+                           : changing && (!ds || ds->list().commands.empty());
+  if (hold) {
+    ++heldInRow_;
+    return false;
+  }
+  heldInRow_ = 0;
   if (ds) {
     drawer_->draw(ds->list());
   } else {
@@ -617,7 +633,7 @@ void WindowApp::pace(Clock::time_point& next) {
     next += step;
     if (next + step < now) next = now;  // far behind: start afresh rather than rush to catch up
     const Clock::time_point wake = next - seconds(refresh / 2);
-    if (wake > now) std::this_thread::sleep_until(wake);
+    if (wake > now) waitForFrame(wake);
     return;
   }
   // No vsync: frames start a period apart, the target's or the display's.
@@ -626,8 +642,33 @@ void WindowApp::pace(Clock::time_point& next) {
   if (next + step < now) {
     next = now;  // far behind: start afresh rather than rush to catch up
   } else if (next > now) {
-    std::this_thread::sleep_until(next);
+    waitForFrame(next);
   }
+}
+
+// Waits until a frame is due, or until a press or a release comes: the frame that takes it
+// starts at once, so that what the press starts (a sound, a scene change) waits for no
+// period of the display's. The events that come meanwhile are kept, in order, for that frame,
+// where they are handled at the point a frame handles its events.
+void WindowApp::waitForFrame(Clock::time_point due) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+    if (left < 1) break;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(left))) continue;
+    held_.push_back(e);
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_QUIT:
+        return;
+      default:
+        break;
+    }
+  }
+  std::this_thread::sleep_until(due);
 }
 
 }  // namespace
