@@ -173,6 +173,7 @@ int WindowApp::run() {
     return 2;
   }
   engine_->setTrace(trace_);
+  NoteStartStep("engine set up");
   auto noWindow = [this](const std::string& why) {
     std::fprintf(stderr, "alienlab: %s\n", why.c_str());
     recorder_.reset();
@@ -264,7 +265,9 @@ bool WindowApp::start(std::string& error) {
   }
   NoteStartStep("display opened");
   openFont();  // while the OpenGL driver may still be loading
+  NoteStartStep("font opened");
   if (!openWindow(error)) return false;
+  NoteStartStep("window made");
   updateScreenSize();
   engine_->urlHandler = [](const std::string& url) {
     std::string why;
@@ -408,7 +411,10 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
     if (engine.failed()) break;
     keyboard_.sync();
     ReapChildren();
-    if (!renderer_ && !makeRenderer(error)) return false;
+    if (!renderer_) {
+      NoteStartStep("first frame run");
+      if (!makeRenderer(error)) return false;
+    }
     const bool firstPicture = !shown_;
     // A frame that is not presented waits for no display: the next one starts at once.
     if (!draw()) continue;
@@ -592,6 +598,7 @@ bool WindowApp::draw() {
     screenshotWanted_ = false;
     screenshot(ScreenshotFileName());
   }
+  NoteStartStep("first picture drawn");
   showWindow();
   SDL_RenderPresent(renderer_);
   NoteFirstFramePresented();
