@@ -72,7 +72,8 @@ class WindowApp {
   void quit();
   void setPaused(bool paused);
   void updateScreenSize();
-  bool draw();
+  bool holdFrame();
+  void draw();
   void showWindow();
   void pace(Clock::time_point& next);
   void waitForFrame(Clock::time_point due);
@@ -322,8 +323,9 @@ bool WindowApp::openWindow(std::string& error) {
   return true;
 }
 
-// Made as the first frame is about to be drawn, once its scene and update ran: making it waits
-// for the OpenGL driver to finish loading, which the frame's content work needs no part of.
+// Made as the first frame to be presented is about to be drawn, once its scene and update ran
+// (and those of the frames held before it): making it waits for the OpenGL driver to finish
+// loading, which the frames' content work needs no part of.
 bool WindowApp::makeRenderer(std::string& error) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -411,13 +413,14 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
     if (engine.failed()) break;
     keyboard_.sync();
     ReapChildren();
+    // A frame that is not presented waits for no display: the next one starts at once.
+    if (holdFrame()) continue;
     if (!renderer_) {
-      NoteStartStep("first frame run");
+      NoteStartStep("first picture's frame run");
       if (!makeRenderer(error)) return false;
     }
     const bool firstPicture = !shown_;
-    // A frame that is not presented waits for no display: the next one starts at once.
-    if (!draw()) continue;
+    draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
     // picture is on screen before that. What the app plays meanwhile waits in the mixer's queue.
     if (firstPicture) {
@@ -569,25 +572,25 @@ void WindowApp::updateScreenSize() {
     engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
 }
 
-// Draws the frame and presents it; false when the frame is held back, and the next one is to
-// start at once. Before the window has shown anything, a frame that would show only the clear
-// colour while a scene change is under way (the first scene hands over to the app's first
-// screen a frame later) is not presented: the window's first picture is that screen's. A
-// frame that is empty with no change coming is the app's picture and is presented. Once
-// something is shown, the frames of a scene change (the load issued a frame after the press
-// that asks for it, the new scene's build, up to its first-frame hooks, which start its
-// sound) run one after another, waiting for no display, and only the frame after them is
-// presented.
-bool WindowApp::draw() {
+// True when the frame is not to be presented, and the next one is to start at once. Before
+// the window has shown anything, a frame that would show only the clear colour while a scene
+// change is under way (the first scene hands over to the app's first screen a frame later) is
+// not presented: the window's first picture is that screen's. A frame that is empty with no
+// change coming is the app's picture and is presented. Once something is shown, the frames of
+// a scene change (the load issued a frame after the press that asks for it, the new scene's
+// build, up to its first-frame hooks, which start its sound) run one after another, waiting
+// for no display, and only the frame after them is presented.
+bool WindowApp::holdFrame() {
   DrawSystem* ds = DrawSystem::current();
   const bool changing = engine_->sceneChangePending();
   const bool hold = shown_ ? changing && heldInRow_ < kSceneChangeFrames
                            : changing && (!ds || ds->list().commands.empty());
-  if (hold) {
-    ++heldInRow_;
-    return false;
-  }
-  heldInRow_ = 0;
+  heldInRow_ = hold ? heldInRow_ + 1 : 0;
+  return hold;
+}
+
+void WindowApp::draw() {
+  DrawSystem* ds = DrawSystem::current();
   if (ds) {
     drawer_->draw(ds->list());
   } else {
@@ -602,7 +605,6 @@ bool WindowApp::draw() {
   showWindow();
   SDL_RenderPresent(renderer_);
   NoteFirstFramePresented();
-  return true;
 }
 
 void WindowApp::screenshot(const std::string& path) {
