@@ -45,8 +45,8 @@ constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap
 // Every frame moves the clock on, so that a recording's times tell every frame apart.
 constexpr float kShortestFrame = 1e-4f;
 constexpr float kPhoneAspect = 9.0f / 16.0f;
-// Frames of a scene change run one after another without being presented, up to this many in
-// a row; a change that takes longer goes on at the display's pace.
+// Frames of a scene change run one after another without being presented, up to this many;
+// a change that takes longer goes on at the display's pace.
 constexpr int kSceneChangeFrames = 8;
 constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
 
@@ -94,7 +94,7 @@ class WindowApp {
   std::unique_ptr<ListRenderer> drawer_;
   bool vsync_ = false;
   bool shown_ = false;  // the window is on the screen, with a presented frame in it
-  int heldInRow_ = 0;   // frames of a scene change not presented since the last presented one
+  int changeFrames_ = 0;  // frames in a row that left a scene change under way
   int refreshRate_ = 60;
   Clock::time_point lastPresent_;
   int fastPresents_ = 0;
@@ -581,12 +581,13 @@ void WindowApp::updateScreenSize() {
 // build, up to its first-frame hooks, which start its sound) run one after another, waiting
 // for no display, and only the frame after them is presented.
 bool WindowApp::holdFrame() {
-  DrawSystem* ds = DrawSystem::current();
   const bool changing = engine_->sceneChangePending();
-  const bool hold = shown_ ? changing && heldInRow_ < kSceneChangeFrames
-                           : changing && (!ds || ds->list().commands.empty());
-  heldInRow_ = hold ? heldInRow_ + 1 : 0;
-  return hold;
+  if (!shown_) {
+    DrawSystem* ds = DrawSystem::current();
+    return changing && (!ds || ds->list().commands.empty());
+  }
+  changeFrames_ = changing ? changeFrames_ + 1 : 0;
+  return changing && changeFrames_ <= kSceneChangeFrames;
 }
 
 void WindowApp::draw() {
