@@ -58,7 +58,7 @@ check-scenes: build
 # One Markdown table of every figure beside its baseline and budget (scripts/bench-table).
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DALIEN_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target alienlab_bench alienlab_rss alienlab_world alienlab_raw_world alienlab
+	@cmake --build build-bench -j $(JOBS) --target alienlab_bench alienlab_rss alienlab_world alienlab_raw_world alienlab_window_watch alienlab
 	@scripts/bench-table build-bench
 
 fuzz: deps

@@ -175,6 +175,64 @@ TEST(ListRenderer, ResizedOutputStretchesTheListOverIt) {
   ExpectColour(p, 45, 60, {0, 0, 0, 1}, "the upper left quarter");
 }
 
+// An opaque upright rectangle over the whole output (a screen's background over the screen
+// under it) hides everything drawn before it: that is not drawn, nor are its texts set, and
+// the picture is the same. A cover that falls short in any way (see-through, a pixel short,
+// turned, rounded) leaves what is under it to show.
+TEST(ListRenderer, WhatAnOpaqueRectangleOverTheWholeScreenHidesIsNotDrawn) {
+  struct Case {
+    const char* name;
+    DrawCommand cover;
+    bool hides;
+  };
+  const Color green{0.2f, 0.6f, 0.5f, 1};
+  DrawCommand rounded = Shape(Kind::RoundedRect, -180, -240, 360, 480, Place({180, 240}), green);
+  rounded.radius = 30;
+  const Case cases[] = {
+      {"whole", Shape(Kind::Rect, -180, -240, 360, 480, Place({180, 240}), green), true},
+      {"larger, stretched", Shape(Kind::Rect, 0, 0, 800, 1300, Place({-120, 700}, 0, 1.2f), green), true},
+      {"see-through", Shape(Kind::Rect, -180, -240, 360, 480, Place({180, 240}), {0.2f, 0.6f, 0.5f, 0.97f}), false},
+      {"a pixel short", Shape(Kind::Rect, -180, -240, 358, 480, Place({180, 240}), green), false},
+      // Turned, its box holds the output, but not the rectangle itself.
+      {"turned", Shape(Kind::Rect, -200, -280, 400, 560, Place({180, 240}, 10), green), false},
+      {"turned the other way", Shape(Kind::Rect, -200, -280, 400, 560, Place({180, 240}, -10), green), false},
+      {"rounded", rounded, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Under it a red screen with a text; over it a small ellipse.
+    DrawList under, alone;
+    under.screenWidth = alone.screenWidth = 360;
+    under.screenHeight = alone.screenHeight = 480;
+    under.commands.push_back(Shape(Kind::Rect, -180, -240, 360, 480, Place({180, 240}), {1, 0, 0, 1}));
+    DrawCommand t = Shape(Kind::Text, -100, -20, 200, 40, Place({180, 200}), {1, 1, 1, 1});
+    t.text = under.addText("Lab");
+    t.fontSize = 30;
+    under.commands.push_back(t);
+    const DrawCommand top = Shape(Kind::Ellipse, -20, -20, 40, 40, Place({180, 300}), {1, 1, 0, 1});
+    for (DrawList* l : {&under, &alone}) {
+      l->commands.push_back(k.cover);
+      l->commands.push_back(top);
+    }
+    test::Canvas canvas(180, 240);  // half the list's screen
+    ASSERT_TRUE(canvas.ready());
+    const bool texts = canvas.font.path.size() > 0;
+    const test::Picture drawn = canvas.draw(under);
+    const size_t textsSet = canvas.text->size();
+    test::Canvas clean(180, 240);
+    const test::Picture coverAlone = clean.draw(alone);
+    ExpectColour(drawn, 90, 150, {1, 1, 0, 1}, "the ellipse over the cover");
+    if (k.hides) {
+      EXPECT_EQ(drawn.rgb, coverAlone.rgb) << "what the cover hides showed";
+      for (auto [x, y] : {std::pair{0, 0}, std::pair{179, 239}}) ExpectColour(drawn, x, y, green, "a corner");
+      if (texts) EXPECT_EQ(textsSet, 0u) << "a hidden text was set";
+    } else {
+      EXPECT_NE(drawn.rgb, coverAlone.rgb) << "what shows beside or through the cover was not drawn";
+      if (texts) EXPECT_EQ(textsSet, 1u);
+    }
+  }
+}
+
 TEST(TextCache, SetsEachTextOnceAndDropsWhatNoFrameShows) {
   test::Canvas canvas(64, 64);
   ASSERT_TRUE(canvas.ready());

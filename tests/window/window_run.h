@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sdl/picture.h"
 
@@ -180,13 +181,30 @@ class Desktop {
   }
   bool open() const { return x_ != nullptr; }
 
-  // Waits up to ten seconds for a mapped window titled `title`.
-  Window find(const std::string& title) {
-    for (int i = 0; i < 1000; ++i) {
+  // Waits up to ten seconds for a mapped window titled `title`, looking every `every` µs.
+  Window find(const std::string& title, useconds_t every = 10000) {
+    for (long waited = 0; waited < 10000000; waited += every) {
       if (Window w = search(DefaultRootWindow(x_), title)) return w;
-      usleep(10000);
+      usleep(every);
     }
     return 0;
+  }
+  // What the screen shows where no window is: one colour (0xRRGGBB, a 24-bit screen's pixel).
+  void paintRoot(unsigned long rgb) {
+    XSetWindowBackground(x_, DefaultRootWindow(x_), rgb);
+    XClearWindow(x_, DefaultRootWindow(x_));
+    XSync(x_, False);
+  }
+  // Row `y` of what the screen shows in the window, as 0xRRGGBB pixels; empty when it cannot
+  // be read. A row is read in one request, so it is never half of one picture and half of
+  // the next.
+  std::vector<unsigned long> row(Window w, int y, int width) {
+    std::vector<unsigned long> out;
+    XImage* image = XGetImage(x_, w, 0, y, width, 1, AllPlanes, ZPixmap);
+    if (!image) return out;
+    for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, 0) & 0xffffff);
+    XDestroyImage(image);
+    return out;
   }
   void key(Window w, KeySym sym) {
     XSetInputFocus(x_, w, RevertToParent, CurrentTime);

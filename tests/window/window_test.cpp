@@ -204,6 +204,69 @@ TEST_F(WindowRun, PlayedRunTakesScreenshotsFollowsItsSizeAndQuitsWhenClosed) {
   expectPictureMatchesSnapshot(dir + "/last.svg");
   EXPECT_NE(Slurp(dir + "/err.txt").find("screenshot written to alienlab-"), std::string::npos);
 }
+
+// The app's first frame shows nothing (its first scene loads the title a frame later): from
+// the moment the window is on the screen until the title shows, every row the screen shows in
+// it is either what was there before (the root's colour) or the title's.
+TEST_F(WindowRun, TheFirstPictureOnTheScreenIsTheTitles) {
+  const int width = 180, height = 320;
+  const std::string screen = " --screen " + std::to_string(width) + "x" + std::to_string(height);
+  Result ref = RunApp(dir, display, screen + " --frames 2 --snapshot title.svg");
+  ASSERT_EQ(ref.status, 0) << ref.err;
+  Picture title;
+  std::string err;
+  ASSERT_TRUE(ReadPng(dir + "/title.png", title, err)) << err;
+  ASSERT_EQ(title.width, width);
+
+  Desktop desk(VirtualDisplay::Get().name());
+  ASSERT_TRUE(desk.open());
+  const unsigned long root = 0xff00ff;  // no colour of the app's
+  desk.paintRoot(root);
+  // A played run: its frames wait for the display, as a player's do.
+  const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + screen + " >out.txt 2>err.txt";
+  const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  Window w = desk.find("alienlab", 200);
+  enum Seen { kRoot, kTitle, kOther };
+  auto classify = [&](int y, const std::vector<unsigned long>& row) {
+    int asRoot = 0, asTitle = 0;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* t = &title.rgb[(static_cast<size_t>(y) * width + x) * 3];
+      const unsigned long p = row[x];
+      asRoot += p == root;
+      asTitle += std::abs(int(p >> 16) - t[0]) <= 12 && std::abs(int(p >> 8 & 255) - t[1]) <= 12 &&
+                 std::abs(int(p & 255) - t[2]) <= 12;
+    }
+    return asRoot == width ? kRoot : asTitle >= width * 9 / 10 ? kTitle : kOther;
+  };
+  std::string shown;  // the first row that was neither, described
+  bool titleWhole = false;
+  for (int polls = 0; w && !titleWhole && shown.empty() && polls < 20000; ++polls) {
+    titleWhole = true;
+    for (int y = 0; y < height && shown.empty(); y += height / 16) {
+      std::vector<unsigned long> row = desk.row(w, y, width);
+      if (row.size() != static_cast<size_t>(width)) {
+        titleWhole = false;
+        continue;
+      }
+      Seen s = classify(y, row);
+      titleWhole = titleWhole && s == kTitle;
+      if (s == kOther) {
+        char d[96];
+        std::snprintf(d, sizeof d, "row %d: pixel 0 #%06lx, pixel %d #%06lx", y, row[0], width / 2, row[width / 2]);
+        shown = d;
+      }
+    }
+    usleep(200);
+  }
+  kill(pid, SIGTERM);
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_NE(w, 0u) << Slurp(dir + "/err.txt");
+  EXPECT_EQ(shown, "") << "the window showed a picture before the title's";
+  EXPECT_TRUE(titleWhole) << "the title's picture never showed whole";
+}
 #endif
 
 TEST_F(WindowRun, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {

@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/list_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace al::sdl {
@@ -7,6 +8,18 @@ namespace al::sdl {
 namespace {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); }
+
+// The command fills the whole output with an opaque colour: an upright rectangle (its
+// matrix neither turns nor shears it) at full alpha whose box holds every pixel, so that
+// nothing drawn before it can show.
+bool CoversOutput(const DrawCommand& c, const Mat2D& view, int outW, int outH) {
+  if (c.kind != DrawCommand::Kind::Rect || Byte(c.color.a) != 255) return false;
+  const Mat2D m = view * c.transform;
+  if (m.b != 0 || m.c != 0) return false;
+  const Vec2 p = m.apply({c.x, c.y}), q = m.apply({c.x + c.w, c.y + c.h});
+  return std::min(p.x, q.x) <= 0 && std::min(p.y, q.y) <= 0 && std::max(p.x, q.x) >= static_cast<float>(outW) &&
+         std::max(p.y, q.y) >= static_cast<float>(outH);
+}
 
 }  // namespace
 
@@ -18,13 +31,21 @@ void ListRenderer::draw(const DrawList& list) {
     view.a = static_cast<float>(outW) / static_cast<float>(list.screenWidth);
     view.d = static_cast<float>(outH) / static_cast<float>(list.screenHeight);
   }
+  // Drawing starts at the last command that hides everything before it (a screen's opaque
+  // background over another screen: the title over home), so that a hidden screen costs
+  // neither filling nor setting its texts. The output is cleared to that command's colour:
+  // where its edge only partly covers a pixel at the border, nothing but its colour shows.
+  size_t first = list.commands.size();
+  while (first > 0 && !CoversOutput(list.commands[first - 1], view, outW, outH)) --first;
+  const Color clear = first > 0 ? list.commands[--first].color : list.clearColor;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
+  SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   batch_.clear();
-  for (const DrawCommand& c : list.commands) {
+  for (size_t k = first; k < list.commands.size(); ++k) {
+    const DrawCommand& c = list.commands[k];
     if (c.kind == DrawCommand::Kind::Text) {
       text(list, c, view);
     } else {

@@ -45,6 +45,9 @@ constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap
 // Every frame moves the clock on, so that a recording's times tell every frame apart.
 constexpr float kShortestFrame = 1e-4f;
 constexpr float kPhoneAspect = 9.0f / 16.0f;
+// Frames of a scene change run one after another without being presented, up to this many;
+// a change that takes longer goes on at the display's pace.
+constexpr int kSceneChangeFrames = 8;
 constexpr const char* kHeadlessHint = "run \"alienlab --headless\" to play without one";
 
 std::string PngBeside(const std::string& svg) { return svg.substr(0, svg.size() - 4) + ".png"; }
@@ -69,8 +72,11 @@ class WindowApp {
   void quit();
   void setPaused(bool paused);
   void updateScreenSize();
+  bool holdFrame();
   void draw();
+  void showWindow();
   void pace(Clock::time_point& next);
+  void waitForFrame(Clock::time_point due);
   void screenshot(const std::string& path);
 
   const AppOptions& o_;
@@ -87,6 +93,8 @@ class WindowApp {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<ListRenderer> drawer_;
   bool vsync_ = false;
+  bool shown_ = false;  // the window is on the screen, with a presented frame in it
+  int changeFrames_ = 0;  // frames in a row that left a scene change under way
   int refreshRate_ = 60;
   Clock::time_point lastPresent_;
   int fastPresents_ = 0;
@@ -166,6 +174,7 @@ int WindowApp::run() {
     return 2;
   }
   engine_->setTrace(trace_);
+  NoteStartStep("engine set up");
   auto noWindow = [this](const std::string& why) {
     std::fprintf(stderr, "alienlab: %s\n", why.c_str());
     recorder_.reset();
@@ -202,6 +211,7 @@ int WindowApp::run() {
   // A run that ends before its first frame is drawn still leaves the window as one that drew
   // it: shown, with its renderer (a snapshot draws with it).
   if (!loop(std::move(script), err) || (!renderer_ && !makeRenderer(err))) return noWindow(err);
+  if (!o_.snapshot.empty()) showWindow();
 
   if (engine_->failed()) {
     std::fprintf(stderr, "alienlab: %s\n", engine_->failure().c_str());
@@ -257,7 +267,9 @@ bool WindowApp::start(std::string& error) {
   }
   NoteStartStep("display opened");
   openFont();  // while the OpenGL driver may still be loading
+  NoteStartStep("font opened");
   if (!openWindow(error)) return false;
+  NoteStartStep("window made");
   updateScreenSize();
   engine_->urlHandler = [](const std::string& url) {
     std::string why;
@@ -312,8 +324,9 @@ bool WindowApp::openWindow(std::string& error) {
   return true;
 }
 
-// Made as the first frame is about to be drawn, once its scene and update ran: making it waits
-// for the OpenGL driver to finish loading, which the frame's content work needs no part of.
+// Made as the first frame to be presented is about to be drawn, once its scene and update ran
+// (and those of the frames held before it): making it waits for the OpenGL driver to finish
+// loading, which the frames' content work needs no part of.
 bool WindowApp::makeRenderer(std::string& error) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -326,8 +339,15 @@ bool WindowApp::makeRenderer(std::string& error) {
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   updateScreenSize();
   openText();
-  SDL_ShowWindow(window_);
   return true;
+}
+
+// The window goes on the screen with its first presented frame, so that it never shows
+// anything before that: not an empty frame, not what the screen had under it.
+void WindowApp::showWindow() {
+  if (shown_) return;
+  shown_ = true;
+  SDL_ShowWindow(window_);
 }
 
 void WindowApp::openFont() {
@@ -394,11 +414,17 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
     if (engine.failed()) break;
     keyboard_.sync();
     ReapChildren();
-    if (!renderer_ && !makeRenderer(error)) return false;
+    // A frame that is not presented waits for no display: the next one starts at once.
+    if (holdFrame()) continue;
+    if (!renderer_) {
+      NoteStartStep("first picture's frame run");
+      if (!makeRenderer(error)) return false;
+    }
+    const bool firstPicture = !shown_;
     draw();
     // Finding a sound server can take a tenth of a second when there is none; the first
-    // frame is on screen before that. What the app plays meanwhile waits in the mixer's queue.
-    if (frame == 0) {
+    // picture is on screen before that. What the app plays meanwhile waits in the mixer's queue.
+    if (firstPicture) {
       glWarmup_.finish();
       if (audio_.open() && paused_ && !replay_) audio_.pause(true);
     }
@@ -547,8 +573,27 @@ void WindowApp::updateScreenSize() {
     engine_->platform.dpi = ddpi * static_cast<float>(pw) / static_cast<float>(ww);
 }
 
+// True when the frame is not to be presented, and the next one is to start at once. Before
+// the window has shown anything, a frame that would show only the clear colour while a scene
+// change is under way (the first scene hands over to the app's first screen a frame later) is
+// not presented: the window's first picture is that screen's. A frame that is empty with no
+// change coming is the app's picture and is presented. Once something is shown, the frames of
+// a scene change (the load issued a frame after the press that asks for it, the new scene's
+// build, up to its first-frame hooks, which start its sound) run one after another, waiting
+// for no display, and only the frame after them is presented.
+bool WindowApp::holdFrame() {
+  const bool changing = engine_->sceneChangePending();
+  if (!shown_) {
+    DrawSystem* ds = DrawSystem::current();
+    return changing && (!ds || ds->list().commands.empty());
+  }
+  changeFrames_ = changing ? changeFrames_ + 1 : 0;
+  return changing && changeFrames_ <= kSceneChangeFrames;
+}
+
 void WindowApp::draw() {
-  if (DrawSystem* ds = DrawSystem::current()) {
+  DrawSystem* ds = DrawSystem::current();
+  if (ds) {
     drawer_->draw(ds->list());
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -558,6 +603,8 @@ void WindowApp::draw() {
     screenshotWanted_ = false;
     screenshot(ScreenshotFileName());
   }
+  NoteStartStep("first picture drawn");
+  showWindow();
   SDL_RenderPresent(renderer_);
   NoteFirstFramePresented();
 }
@@ -597,7 +644,7 @@ void WindowApp::pace(Clock::time_point& next) {
     next += step;
     if (next + step < now) next = now;  // far behind: start afresh rather than rush to catch up
     const Clock::time_point wake = next - seconds(refresh / 2);
-    if (wake > now) std::this_thread::sleep_until(wake);
+    if (wake > now) waitForFrame(wake);
     return;
   }
   // No vsync: frames start a period apart, the target's or the display's.
@@ -606,8 +653,33 @@ void WindowApp::pace(Clock::time_point& next) {
   if (next + step < now) {
     next = now;  // far behind: start afresh rather than rush to catch up
   } else if (next > now) {
-    std::this_thread::sleep_until(next);
+    waitForFrame(next);
   }
+}
+
+// Waits until a frame is due, or until a press or a release comes: the frame that takes it
+// starts at once, so that what the press starts (a sound, a scene change) waits for no
+// period of the display's. The events that come meanwhile are kept, in order, for that frame,
+// where they are handled at the point a frame handles its events.
+void WindowApp::waitForFrame(Clock::time_point due) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+    if (left < 1) break;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(left))) continue;
+    held_.push_back(e);
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_QUIT:
+        return;
+      default:
+        break;
+    }
+  }
+  std::this_thread::sleep_until(due);
 }
 
 }  // namespace
