@@ -116,6 +116,7 @@ write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.j
 write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
 write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
+write('page.css', fs.readFileSync(path.join(here, 'page.css')));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
 const first = firstNames.size ? allContent.filter((n) => firstNames.has(n)) : allContent;
@@ -136,7 +137,7 @@ write('manifest.webmanifest', JSON.stringify({
 
 // The worker's version is the build's: any changed file makes a new worker, which the browser
 // installs and which replaces the old copy.
-const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
+const cached = ['./', 'index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
   'manifest.webmanifest',
   'sound-worklet.js',
   'icon-192.png', 'icon-512.png'];
@@ -150,7 +151,7 @@ write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), '
 // the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

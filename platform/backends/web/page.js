@@ -41,7 +41,7 @@
       const a = ask(2, ref);
       if (a === 'none') return null;
       const [x, y] = a.split(' ').map(Number);
-      const r = canvas.getBoundingClientRect();
+      const r = shownBox();
       return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
     },
   };
@@ -51,6 +51,8 @@
     M._free(k);
     M._free(v);
   };
+  // The game time of the last frame, in seconds.
+  api.time = () => M ? M._alien_time() : 0;
   api.pref = (key) => {
     const k = cString(key);
     const v = text(M._alien_pref_get(k));
@@ -206,9 +208,12 @@
     return 'Browser';
   }
 
+  // The screen the app sees: the canvas's box, which the stylesheet keeps to the viewport's
+  // safe area, in device pixels; and the device pixel ratio.
   function screenPixels() {
     const dpr = window.devicePixelRatio || 1;
-    return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr)), dpr];
+    const r = canvas.getBoundingClientRect();
+    return [Math.max(1, Math.round(r.width * dpr)), Math.max(1, Math.round(r.height * dpr)), dpr];
   }
 
   function startArgs() {
@@ -600,13 +605,13 @@
     }
   }
 
-  // The canvas fills the viewport at the device pixel ratio; a replay's fixed screen is shown
-  // whole in it, centred. The viewport is measured again only after a resize.
+  // The canvas has a pixel for each device pixel of its box (the stylesheet sizes the box); a
+  // replay's fixed screen gets as many as it fills of it, and the stylesheet shows it whole,
+  // centred. The box is measured again only after it changes.
   let viewport = null;
-  window.addEventListener('resize', () => { viewport = null; });
   function fitCanvas(sw, sh) {
     if (!viewport) viewport = screenPixels();
-    const pw = viewport[0], ph = viewport[1], dpr = viewport[2];
+    const pw = viewport[0], ph = viewport[1];
     let w = pw, h = ph;
     if (replay && sw && sh) {
       const s = Math.min(pw / sw, ph / sh);
@@ -616,15 +621,38 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      canvas.style.width = w / dpr + 'px';
-      canvas.style.height = h / dpr + 'px';
     }
+  }
+  // Where the canvas's pixels show on the page, in CSS pixels: the part of its box that they
+  // fill (all of it but for a replay's fixed screen).
+  function shownBox() {
+    const r = canvas.getBoundingClientRect();
+    const s = Math.min(r.width / canvas.width, r.height / canvas.height);
+    const w = canvas.width * s, h = canvas.height * s;
+    return { left: r.left + (r.width - w) / 2, top: r.top + (r.height - h) / 2, width: w, height: h };
+  }
+  // For tests: the screen size the app drew its last frame for, in pixels.
+  api.screen = () => [list.sw, list.sh];
+  // A change of the canvas's box (a rotation, a resized window, other safe-area insets) or of
+  // the pixel ratio gives the app its new screen. A replay's screen is its own.
+  function watchScreen() {
+    let sent = screenPixels().join();
+    const changed = () => {
+      viewport = null;
+      if (replay || !M) return;
+      const [w, h, dpr] = screenPixels();
+      if ([w, h, dpr].join() === sent) return;
+      sent = [w, h, dpr].join();
+      M._alien_screen(w, h, 160 * dpr);
+    };
+    if (typeof ResizeObserver === 'function') new ResizeObserver(changed).observe(canvas);
+    window.addEventListener('resize', changed);
   }
 
   // ---- the player's input -----------------------------------------------------------------
   function setUpPage() {
     const toScreen = (e) => {
-      const r = canvas.getBoundingClientRect();
+      const r = shownBox();
       return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
     };
     const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
@@ -654,12 +682,8 @@
     for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
       canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     }
-    window.addEventListener('resize', () => {
-      if (replay) return;
-      const [w, h, dpr] = screenPixels();
-      M._alien_screen(w, h, 160 * dpr);
-    });
-    document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
+    watchScreen();
+    document.addEventListener('visibilitychange', () => pauseFor('hidden', document.visibilityState === 'hidden'));
     window.addEventListener('pagehide', () => {
       if (replay || ended) return;
       M._alien_quit();
@@ -692,6 +716,15 @@
     const dt = lastTime === undefined ? 0 : Math.max(0, now - lastTime) / 1000;
     lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
     return dt;
+  }
+
+  // The page pauses for more than one reason (hidden; a touch screen held sideways): the app is
+  // paused while any of them holds, and goes on when none does.
+  const pausedFor = new Set(hidden ? ['hidden'] : []);
+  function pauseFor(reason, on) {
+    if (on) pausedFor.add(reason);
+    else pausedFor.delete(reason);
+    setHidden(pausedFor.size > 0);
   }
 
   function setHidden(now) {
@@ -871,6 +904,29 @@
     audioUnlocked = true;
     audio.resume().catch(() => {});
   }
+
+  // ---- landscape ----------------------------------------------------------------------------
+  // A touch screen held sideways (a phone, or a tablet wider than tall) would shrink the game
+  // to its height, its buttons too small for small fingers: once the first frame is drawn, the
+  // game pauses while the screen is held so and asks, over it, to be turned upright. A window
+  // worked with a mouse keeps its layout whatever its shape. A replay's frames and pauses are
+  // its script's.
+  function watchLandscape() {
+    if (replay || typeof matchMedia !== 'function') return;
+    const note = document.getElementById('upright');
+    const touch = matchMedia('(pointer: coarse) and (hover: none)'), wide = matchMedia('(orientation: landscape)');
+    const check = () => {
+      const sideways = touch.matches && wide.matches;
+      note.hidden = !sideways;
+      pauseFor('landscape', sideways);
+    };
+    for (const q of [touch, wide]) {
+      if (q.addEventListener) q.addEventListener('change', check);
+      else q.addListener(check);
+    }
+    check();
+  }
+  api.ready.then(watchLandscape);
 
   // ---- links, orientation, preferences ----------------------------------------------------
   function openLink(url) {

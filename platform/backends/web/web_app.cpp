@@ -142,6 +142,8 @@ const std::string& WebApp::trace() {
   return traceText_;
 }
 
+double WebApp::time() const { return engine_ ? engine_->time() : 0; }
+
 std::string WebApp::snapshot() const {
   DrawSystem* draw = DrawSystem::current();
   return draw ? SvgFromDrawList(draw->list()) : std::string();

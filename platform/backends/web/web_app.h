@@ -44,6 +44,8 @@ class WebApp {
 
   // The trace so far, one event a line, as the headless runner writes it.
   const std::string& trace();
+  // The game time of the last frame, in seconds.
+  double time() const;
   std::string snapshot() const;
   // True once after each frame in which the preferences file was written.
   bool prefsChanged();

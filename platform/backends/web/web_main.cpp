@@ -84,6 +84,9 @@ EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden) { App().setHidden(hidden != 0
 EMSCRIPTEN_KEEPALIVE void alien_quit() { App().quit(); }
 EMSCRIPTEN_KEEPALIVE int alien_prefs_changed() { return App().prefsChanged() ? 1 : 0; }
 
+// The game time of the last frame, in seconds.
+EMSCRIPTEN_KEEPALIVE double alien_time() { return App().time(); }
+
 // Texts: a pointer to UTF-8 bytes and their length (alien_text_length) until the next call.
 EMSCRIPTEN_KEEPALIVE const char* alien_trace() {
   g_text = App().trace();
