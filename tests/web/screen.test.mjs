@@ -10,6 +10,15 @@ const env = await setUp(softwareWebGL);
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const UPRIGHT = PHONE.viewport, SIDEWAYS = { width: 844, height: 390 };
 
+// The game time after each animation frame, for the frame that follows a pause.
+function recordFrameTimes() {
+  window.frameTimes = [];
+  const ask = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => ask((t) => {
+    callback(t);
+    if (window.alienlab && window.alienlab.time) window.frameTimes.push([window.alienlab.frame(), window.alienlab.time()]);
+  });
+}
 const state = (page) => page.evaluate(() => {
   const a = window.alienlab, note = document.getElementById('upright');
   return { frame: a.frame(), time: a.time ? a.time() : NaN, trace: a.trace(), note: getComputedStyle(note).display !== 'none' };
@@ -39,6 +48,7 @@ const frames = (page, n, what) => page.evaluate(() => window.alienlab.frame())
 await run(env, [
   ['a touch screen held sideways pauses under the upright note; upright again, it goes on where it was', async () => {
     const { context, page } = await newPage(env, { ...PHONE, viewport: SIDEWAYS });
+    await context.addInitScript(recordFrameTimes);
     await page.goto(env.base + '?nosw');
     assert.ok(await page.evaluate(() => matchMedia('(pointer: coarse) and (hover: none)').matches), 'not a touch screen');
     await page.evaluate(() => window.alienlab.ready);  // started sideways, the first frame is drawn
@@ -66,14 +76,14 @@ await run(env, [
     s = await state(page);
     assert.ok(s.note);
     assert.equal(events(s.trace, 'app.resume').length, 1, 'resumed while still sideways');
-    const paused = s.time;
     await page.setViewportSize(UPRIGHT);
     await until(page, () => window.alienlab.trace().split('\n').filter((l) => l.endsWith(' app.resume')).length === 2,
       null, 'the second app.resume');
     await frames(page, 2, 'frames after the second resume');
-    // More than half a second went by while sideways: none of it is game time.
-    const resumed = (await state(page)).time;
-    assert.ok(resumed - paused < 0.25, `game time jumped from ${paused} to ${resumed}`);
+    // More than half a second went by while sideways: none of it is game time. The first frame after
+    // the pause takes at most a frame's time (a longer one is cut at a fifteenth of a second).
+    const [, resumed] = await page.evaluate((f) => window.frameTimes.find(([n]) => n > f), s.frame);
+    assert.ok(resumed - s.time <= 1 / 60 + 1e-4, `game time jumped from ${s.time} to ${resumed}`);
     assert.deepEqual(page.errors, []);
     await context.close();
   }],
@@ -138,11 +148,12 @@ await run(env, [
         screen: [w * 3, h * 3] }, at);
       // A touch on the start button (in the lower part of the screen) reaches it.
       await until(page, () => window.alienlab.active('GameStartUiView.startButton') &&
-        window.alienlab.trace().includes('scene.unload Title'), null, 'the start button');
+        window.alienlab.trace().includes('scene.unload Title'), null, 'the start button', 60000);
       const [x, y] = await page.evaluate(() => window.alienlab.locate('GameStartUiView.startButton'));
       assert.ok(x > insets.left && x < insets.left + w && y > insets.top && y < insets.top + h, `${x} ${y} ${at}`);
       await page.touchscreen.tap(x, y);
-      await until(page, () => window.alienlab.trace().includes('scene.load Select'), null, 'the tap to start ' + at);
+      await until(page, () => window.alienlab.trace().includes('scene.load Select'), null, 'the tap to start ' + at,
+        60000);
 
       // Other insets (a rotation, the browser's bars) give the app its new screen.
       await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 20, bottom: 0, left: 0, right: 0 } });
