@@ -134,6 +134,23 @@ await run(env, [
     await context.close();
   }],
 
+  ['the page is laid out under a policy that allows no inline style', async () => {
+    const { context, page } = await newPage(env, PHONE);
+    await context.addInitScript(() => {
+      window.refused = [];
+      document.addEventListener('securitypolicyviolation', (e) => window.refused.push(e.violatedDirective));
+    });
+    await page.route((url) => url.pathname === '/', async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': "style-src 'self'" } });
+    });
+    await page.goto(env.base + '?nosw');
+    await page.evaluate(() => window.alienlab.ready);
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    assert.deepEqual(await canvasNow(page), { box: [0, 0, 390, 844], pixels: [1170, 2532], screen: [1170, 2532] });
+    await context.close();
+  }],
+
   ['the canvas, the screen the app sees and touches keep inside the safe area', async () => {
     // A phone's notch and home indicator, and a phone held the other way round's sides.
     for (const insets of [{ top: 47, bottom: 34, left: 0, right: 0 }, { top: 0, bottom: 21, left: 44, right: 30 }]) {

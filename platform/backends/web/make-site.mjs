@@ -116,7 +116,8 @@ write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.j
 write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
 write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
 write('index.html', fs.readFileSync(path.join(here, 'index.html')));
-write('page.css', fs.readFileSync(path.join(here, 'page.css')));
+// The stylesheet holds no strings: its comments go on the way.
+write('page.css', fs.readFileSync(path.join(here, 'page.css'), 'utf8').replace(/\/\*[\s\S]*?\*\//g, ''));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
 const first = firstNames.size ? allContent.filter((n) => firstNames.has(n)) : allContent;
