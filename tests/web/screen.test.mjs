@@ -21,7 +21,8 @@ function recordFrameTimes() {
 }
 const state = (page) => page.evaluate(() => {
   const a = window.alienlab, note = document.getElementById('upright');
-  return { frame: a.frame(), time: a.time ? a.time() : NaN, trace: a.trace(), note: getComputedStyle(note).display !== 'none' };
+  return { frame: a.frame(), time: a.time ? a.time() : NaN, trace: a.trace(),
+    note: !!note && getComputedStyle(note).display !== 'none' };
 });
 // The canvas's box on the page, its pixels, and the screen the app drew its last frame for.
 const canvasNow = (page) => page.evaluate(() => {
