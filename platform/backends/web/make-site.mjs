@@ -112,6 +112,8 @@ checkNoFileCalls(glue);
 // The page hands the module its settings as the global Module, and reads it back from there.
 write('alienlab.js', await minify('alienlab.js', glue, { toplevel: true, keep: ['Module'] }));
 write('alienlab.wasm', fs.readFileSync(path.join(moduleDir, 'alienlab.wasm')));
+// The stylesheet holds no strings: its comments go on the way.
+write('page.css', fs.readFileSync(path.join(here, 'page.css'), 'utf8').replace(/\/\*[\s\S]*?\*\//g, ''));
 const allContent = contentFiles(contentDir);
 const firstNames = new Set(fs.readFileSync(firstList, 'utf8').split('\n').filter(Boolean));
 const first = firstNames.size ? allContent.filter((n) => firstNames.has(n)) : allContent;
@@ -148,7 +150,7 @@ write('manifest.webmanifest', JSON.stringify({
 // The offline copy: the worker installs these files only when each has the size and SHA-256
 // written here, so a copy is always one whole build. Its version is the build's: any changed
 // file makes a new worker, which the browser installs and which replaces the old copy.
-const cached = ['./', 'index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
+const cached = ['./', 'index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
   'manifest.webmanifest', 'sound-worklet.js', ...icons];
 const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(path.join(out, f))).digest('hex');
 // './' is the page itself, as every host serves it.
@@ -161,7 +163,7 @@ write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), '
 // the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

@@ -20,7 +20,7 @@
   let audio = null, audioUnlocked = false, sound = null;
   // The page is paused while it is out of sight: hidden, or kept by the browser to come back
   // with Back or Forward (the back/forward cache).
-  let pageHidden = document.visibilityState === 'hidden', inCache = false, hidden = pageHidden;
+  let hidden = document.visibilityState === 'hidden';
   let ended = false, lastTime, traceShown = 0;
 
   const text = (ptr) => ptr ? M.UTF8ToString(ptr, M._alien_text_length()) : '';
@@ -43,7 +43,7 @@
       const a = ask(2, ref);
       if (a === 'none') return null;
       const [x, y] = a.split(' ').map(Number);
-      const r = canvas.getBoundingClientRect();
+      const r = shownBox();
       return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
     },
   };
@@ -269,9 +269,12 @@
     return 'Browser';
   }
 
+  // The screen the app sees: the canvas's box, which the stylesheet keeps to the viewport's
+  // safe area, in device pixels; and the device pixel ratio.
   function screenPixels() {
     const dpr = window.devicePixelRatio || 1;
-    return [Math.max(1, Math.round(window.innerWidth * dpr)), Math.max(1, Math.round(window.innerHeight * dpr)), dpr];
+    const r = canvas.getBoundingClientRect();
+    return [Math.max(1, Math.round(r.width * dpr)), Math.max(1, Math.round(r.height * dpr)), dpr];
   }
 
   // The runner's options the page gives the module: each page parameter that stands for one,
@@ -756,13 +759,13 @@
     }
   }
 
-  // The canvas fills the viewport at the device pixel ratio; a replay's fixed screen is shown
-  // whole in it, centred. The viewport is measured again only after a resize.
+  // The canvas has a pixel for each device pixel of its box (the stylesheet sizes the box); a
+  // replay's fixed screen gets as many as it fills of it, and the stylesheet shows it whole,
+  // centred. The box is measured again only after it changes.
   let viewport = null;
-  window.addEventListener('resize', () => { viewport = null; });
   function fitCanvas(sw, sh) {
     if (!viewport) viewport = screenPixels();
-    const pw = viewport[0], ph = viewport[1], dpr = viewport[2];
+    const pw = viewport[0], ph = viewport[1];
     let w = pw, h = ph;
     if (replay && sw && sh) {
       const s = Math.min(pw / sw, ph / sh);
@@ -772,9 +775,32 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      canvas.style.width = w / dpr + 'px';
-      canvas.style.height = h / dpr + 'px';
     }
+  }
+  // Where the canvas's pixels show on the page, in CSS pixels: the part of its box that they
+  // fill (all of it but for a replay's fixed screen).
+  function shownBox() {
+    const r = canvas.getBoundingClientRect();
+    const s = Math.min(r.width / canvas.width, r.height / canvas.height);
+    const w = canvas.width * s, h = canvas.height * s;
+    return { left: r.left + (r.width - w) / 2, top: r.top + (r.height - h) / 2, width: w, height: h };
+  }
+  // For tests: the screen size the app drew its last frame for, in pixels.
+  api.screen = () => [list.sw, list.sh];
+  // A change of the canvas's box (a rotation, a resized window, other safe-area insets) or of
+  // the pixel ratio gives the app its new screen. A replay's screen is its own.
+  function watchScreen() {
+    let sent = screenPixels().join();
+    const changed = () => {
+      viewport = null;
+      if (replay || !M) return;
+      const [w, h, dpr] = screenPixels();
+      if ([w, h, dpr].join() === sent) return;
+      sent = [w, h, dpr].join();
+      M._alien_screen(w, h, 160 * dpr);
+    };
+    if (typeof ResizeObserver === 'function') new ResizeObserver(changed).observe(canvas);
+    window.addEventListener('resize', changed);
   }
 
   // ---- the player's input -----------------------------------------------------------------
@@ -783,7 +809,7 @@
     // or a recorded session's, trace is kept whole.
     if (!replay && !params.has('record')) M._alien_trace_limit(0);
     const toScreen = (e) => {
-      const r = canvas.getBoundingClientRect();
+      const r = shownBox();
       return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
     };
     const phases = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
@@ -816,22 +842,14 @@
     for (const type of ['contextmenu', 'selectstart', 'dblclick', 'gesturestart', 'touchstart', 'touchmove']) {
       canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     }
-    window.addEventListener('resize', () => {
-      if (replay) return;
-      const [w, h, dpr] = screenPixels();
-      M._alien_screen(w, h, 160 * dpr);
-    });
+    watchScreen();
     // Leaving with the page kept for Back and Forward is a pause like being hidden; only a page
     // that goes away for good runs the quit hooks. Browsers send the visibility change and the
     // page transition in either order: the pause and the resume come once each.
-    document.addEventListener('visibilitychange', () => {
-      pageHidden = document.visibilityState === 'hidden';
-      setHidden(pageHidden || inCache);
-    });
+    document.addEventListener('visibilitychange', () => pauseFor('hidden', document.visibilityState === 'hidden'));
     window.addEventListener('pagehide', (e) => {
       if (e.persisted) {
-        inCache = true;
-        setHidden(true);
+        pauseFor('cache', true);
         return;
       }
       if (replay || ended) return;
@@ -839,9 +857,7 @@
       savePrefs();
     });
     window.addEventListener('pageshow', (e) => {
-      if (!e.persisted) return;
-      inCache = false;
-      setHidden(pageHidden);
+      if (e.persisted) pauseFor('cache', false);
     });
     lockOrientation();
   }
@@ -872,6 +888,16 @@
     const dt = lastTime === undefined ? FIRST_FRAME : Math.max(0, now - lastTime) / 1000;
     lastTime = lastTime === undefined ? now : Math.max(now, lastTime);
     return dt;
+  }
+
+  // The page pauses for more than one reason (hidden; kept for Back and Forward; a touch screen held
+  // sideways): the app is
+  // paused while any of them holds, and goes on when none does.
+  const pausedFor = new Set(hidden ? ['hidden'] : []);
+  function pauseFor(reason, on) {
+    if (on) pausedFor.add(reason);
+    else pausedFor.delete(reason);
+    setHidden(pausedFor.size > 0);
   }
 
   // Pauses (the pause hooks, no frames, no sound, the preferences kept) or resumes the page.
@@ -1066,6 +1092,29 @@
     if (!audioUnlocked || hidden) audio.suspend().catch(() => {});
     else feedSound();
   }
+
+  // ---- landscape ----------------------------------------------------------------------------
+  // A touch screen held sideways (a phone, or a tablet wider than tall) would shrink the game
+  // to its height, its buttons too small for small fingers: once the first frame is drawn, the
+  // game pauses while the screen is held so and asks, over it, to be turned upright. A window
+  // worked with a mouse keeps its layout whatever its shape. A replay's frames and pauses are
+  // its script's.
+  function watchLandscape() {
+    if (replay || typeof matchMedia !== 'function') return;
+    const note = document.getElementById('upright');
+    const touch = matchMedia('(pointer: coarse) and (hover: none)'), wide = matchMedia('(orientation: landscape)');
+    const check = () => {
+      const sideways = touch.matches && wide.matches;
+      note.hidden = !sideways;
+      pauseFor('landscape', sideways);
+    };
+    for (const q of [touch, wide]) {
+      if (q.addEventListener) q.addEventListener('change', check);
+      else q.addListener(check);
+    }
+    check();
+  }
+  api.ready.then(watchLandscape);
 
   // ---- links, orientation, preferences ----------------------------------------------------
   // A replay's links are in its trace (url.open) and go nowhere: a script opens no mail program.

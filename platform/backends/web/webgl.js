@@ -411,13 +411,15 @@ window.AlienWebGL = (function () {
       const ci = list.clear;
       gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
+      // Nothing to upload for an empty list: a source length of 0 would mean the whole array.
+      if (!used) return;
       gl.bindBuffer(gl.ARRAY_BUFFER, instances);
       if (used * FLOATS > capacity) {
         capacity = data.length;
         gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
       }
       gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, 0, used * FLOATS);
-      if (used) gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used);
+      gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used);
     }
     return { name: 'webgl2', draw };
   }
