@@ -92,7 +92,7 @@ if (!soundOnly && !framesOnly && !crowdOnly) {
 // bugs, spawned by taps through the page's own input; the bugs never eat one another, so the
 // count holds. Beside the app's stage, the peers (bench/web_peer): the same walled world of
 // circles in planck.js and in Phaser 4 with Matter, in the same browser, alternating rounds.
-const FRAMES = 600;
+const FRAMES = 600, MOST_SECONDS = 20;  // frames timed on a screen: FRAMES, or as many as come in MOST_SECONDS
 const CROWDS = (process.env.CROWDS || '80,200,400').split(',').map(Number);
 const ROUNDS = Number(process.env.ROUNDS || 2);
 const SCREEN = [PHONE.viewport.width * PHONE.deviceScaleFactor, PHONE.viewport.height * PHONE.deviceScaleFactor];
@@ -168,21 +168,22 @@ async function measureFrames(context, page) {
   cdp.on('Tracing.dataCollected', (d) => { for (const e of d.value) if (e.ph === 'X' || e.name.startsWith('bench-frames')) events.push(e); });
   await cdp.send('Tracing.start', { categories: 'devtools.timeline,v8,blink.user_timing', transferMode: 'ReportEvents' });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const got = await page.evaluate((frames) => new Promise((resolve) => {
+  const got = await page.evaluate((counts) => new Promise((resolve) => {
+    const [frames, most] = counts.split(',').map(Number);
     const rec = window.benchFrames;
     rec.times = []; rec.engine = []; rec.audio = []; rec.between = 0;
     const t0 = performance.now();
     performance.mark('bench-frames');
     rec.on = true;
     const check = () => {
-      if (rec.times.length < frames) { setTimeout(check, 50); return; }
+      if (rec.times.length < frames && performance.now() - t0 < most * 1000) { setTimeout(check, 50); return; }
       rec.on = false;
       performance.mark('bench-frames-end');
       resolve({ times: rec.times.slice(0, frames), engine: rec.engine.slice(0, frames), audio: rec.audio.slice(0, frames),
         between: rec.between, seconds: (performance.now() - t0) / 1000 });
     };
     check();
-  }), FRAMES);
+  }), [FRAMES, MOST_SECONDS].join(','));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
   await cdp.send('Tracing.end');
@@ -210,7 +211,8 @@ function frameLine(label, f, extra = '') {
   const drawing = f.times.map((t, i) => t - f.engine[i] - f.audio[i]);
   const app = f.engine.some((e) => e > 0) ? `engine ${ms(f.engine)}, sound mixing ${ms(f.audio)} (${(1000 * f.between / f.seconds / 60).toFixed(2)} ms ` +
     'a frame\'s worth more between frames), drawing and the rest ' + `${ms(drawing)}; ` : '';
-  console.log(`${label}: frame median ${median(f.times).toFixed(2)} ms, p95 ${p95(f.times).toFixed(2)} ms (${app}main-thread CPU ` +
+  console.log(`${label}: frame median ${median(f.times).toFixed(2)} ms, p95 ${p95(f.times).toFixed(2)} ms, ` +
+    `${(f.times.length / f.seconds).toFixed(1)} frames a second (${app}main-thread CPU ` +
     `${ms(f.cpu)}), ${f.times.filter((t) => t > 4).length} of ${f.times.length} frames over 4 ms; garbage collections ` +
     `${f.gc.inFrames} in the frames (${f.gc.inFramesMs.toFixed(1)} ms), ${f.gc.all - f.gc.inFrames} between them ` +
     `(${f.gc.allMs.toFixed(1)} ms in all); CPU 4x slower${f.note || ''}${extra}`);
