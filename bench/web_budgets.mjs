@@ -2,13 +2,17 @@
 //   node bench/web_budgets.mjs
 // - bytes fetched before the first frame (gzip -9 of each response body),
 // - navigation to the first frame, cold cache,
-// - main-thread time per frame on the heaviest screens (About, the roaming stage full of
-//   aliens), with the CPU slowed 4x,
+// - main-thread time per frame on the heaviest screens of the player's page, sound on (About,
+//   the roaming stage holding 80 bugs), with the CPU slowed 4x,
+// - the roaming stage holding 80, 200 and 400 bugs beside peers of the same world in planck.js
+//   and Phaser 4 (bench/web_peer), with each page's payload and first frame,
 // - tap to sound: from a touch to the first sample of its sound handed to the audio graph, and
 //   where the delivery of a press to the page goes (from a trace of a few more taps).
-// Figures only: nothing here passes or fails.
-//   node bench/web_budgets.mjs --frames          only the frame costs (--draw webgl2 or --draw 2d:
-//                                                only that drawer's)
+// It ends in a table of the figures that have budgets, each `ok` or `over`; nothing fails.
+//   node bench/web_budgets.mjs --frames          only the app's frame costs (--draw webgl2 or
+//                                                --draw 2d: only that drawer's)
+//   node bench/web_budgets.mjs --crowd           only the crowds beside their peers (CROWDS=80,200,400
+//                                                and ROUNDS=2 by default)
 //   node bench/web_budgets.mjs --site DIR ...    another build of the site (or ALIEN_WEB_SITE=DIR)
 //   node bench/web_budgets.mjs sound [PARAMS]    only the tap to sound (PARAMS: page parameters,
 //                                                e.g. `audio=scriptprocessor`); BUTTONS_ONLY=1
@@ -56,6 +60,10 @@ const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.fl
 const soundOnly = process.argv[2] === 'sound';
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * 0.95))]; };
 
+// The table that ends the run: one row a figure with a budget, as `make bench` prints its own.
+const table = [];
+const row = (figure, value, baseline, ratio, budget, ok) => table.push([figure, value, baseline, ratio, budget, ok ? 'ok' : 'over']);
+const fmt = (a) => `${median(a).toFixed(2)} / ${p95(a).toFixed(2)} ms`;
 const gzipBytes = (paths) => paths.map(servedFile).filter((f) => fs.existsSync(f))
   .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
 
@@ -364,6 +372,21 @@ async function crowdRows(draw) {
           all: g.all + f.gc.all, allMs: g.allMs + f.gc.allMs }), { inFrames: 0, inFramesMs: 0, all: 0, allMs: 0 }) };
       frameLine(`roaming crowd ${n}, ${key === 'alienlab' ? `alienlab, player, ${draw}` : key}`, all,
         `; rounds (median / p95) ${rounds}${extra}`);
+      results.set(key, all);
+    }
+    // Ahead of every peer, on the median and the p95 of the frames of all rounds: the ratio is
+    // the larger of the two against the peer nearest on it.
+    const app = results.get('alienlab');
+    let worst = null;
+    for (const [key, f] of results) {
+      if (key === 'alienlab') continue;
+      const r = Math.max(median(app.times) / median(f.times), p95(app.times) / p95(f.times));
+      if (!worst || r > worst.r) worst = { r, key, f };
+    }
+    if (worst) {
+      row(`browser roaming ${n}`, fmt(app.times), `${fmt(worst.f.times)} (${worst.key.split(',')[0]}${worst.key.includes('packed') ? ', packed' : ''})`,
+        `${worst.r.toFixed(2)}x`, `median / p95 below every peer's; player, sound, ${draw}, CPU 4x` +
+        (n === 80 ? ', median < 4 ms' : ''), worst.r < 1 && (n !== 80 || median(app.times) < 4));
     }
   }
 }
@@ -373,6 +396,7 @@ for (const draw of soundOnly || crowdOnly ? [] : drawers) {
   await aboutFrames(draw);
   const f = await alienlabCrowd(80, spawnPoints(roamingWorld(), 80), draw);
   frameLine(`roaming stage, player, ${draw}, live ${f.live.join('→')}`, f, `; ${f.sound}`);
+  row(`browser roaming 80, ${draw}`, fmt(f.times), '', '', `median < 4 ms; player, sound, ${draw}, CPU 4x, live ${f.live.join('→')}`, median(f.times) < 4);
 }
 if (!soundOnly && !framesOnly) await crowdRows('webgl2');
 
@@ -437,6 +461,12 @@ async function tapToSound(page, label, on, where, pause, tap) {
     return `median ${median(a).toFixed(1)} ms, max ${Math.max(...a).toFixed(1)} ms (${a.map((d) => d.toFixed(0)).join(' ')})`;
   };
   const missed = TAPS - delays.length;
+  const heardAfter = delays.map((d) => d[on === 'press' ? 0 : 1]).filter((d) => d !== undefined && !Number.isNaN(d));
+  if (heardAfter.length) {
+    row(`browser tap to sound, ${label}, ${tap.label}`, `${Math.max(...heardAfter).toFixed(1)} ms`, '', '',
+      `the slowest of ${heardAfter.length} taps < 50 ms, from the ${on}${missed ? ` (${missed} not heard)` : ''}`,
+      Math.max(...heardAfter) < 50 && !missed);
+  }
   const sending = tap.sender && on === 'press' ? `; from starting ${tap.sender} ${figures(3)}` : '';
   console.log(`tap to sound, ${label}, ${tap.label} (${audio.path}, ${delays.length} taps${missed ? `, ${missed} not heard` : ''}): ` +
     `from the ${on} ${figures(on === 'press' ? 0 : 1)}; the page's share, from its handling of the ${on}, ${figures(2)}${sending}`);
@@ -579,6 +609,10 @@ if (!framesOnly && !crowdOnly) {
   }
 }
 
+if (table.length) {
+  console.log('\n| figure | value | baseline | ratio | budget | verdict |\n|---|---|---|---|---|---|');
+  for (const r of table) console.log(`| ${r.join(' | ')} |`);
+}
 await browser.close();
 await gpuBrowser.close();
 server.close();
