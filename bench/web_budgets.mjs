@@ -121,16 +121,22 @@ const timeFrames = () => {
       rec.inFrame = false;
     }
   });
+  // A module function's first call puts the module's own in its place: the wrapper stays, and
+  // calls whatever is put there.
+  const wrap = (M, name, timed) => {
+    let inner = M[name];
+    const outer = (...a) => timed(() => inner(...a));
+    Object.defineProperty(M, name, { configurable: true, get: () => outer, set: (f) => { inner = f; } });
+  };
   rec.wrapModule = (M) => {
-    const frame = M._alien_frame, audio = M._alien_audio;
-    M._alien_frame = (dt) => { const t0 = performance.now(); const r = frame(dt); rec.e += performance.now() - t0; return r; };
-    M._alien_audio = (out, n, rate) => {
+    wrap(M, '_alien_frame', (call) => { const t0 = performance.now(); const r = call(); rec.e += performance.now() - t0; return r; });
+    wrap(M, '_alien_audio', (call) => {
       const t0 = performance.now();
-      const r = audio(out, n, rate);
+      const r = call();
       const d = performance.now() - t0;
       if (rec.inFrame) rec.a += d; else if (rec.on) rec.between += d;
       return r;
-    };
+    });
   };
 };
 async function gpuPage(url, setup) {
