@@ -223,8 +223,8 @@ async function measureFrames(context, page) {
 const ms = (a) => `${median(a).toFixed(2)} / ${p95(a).toFixed(2)}`;
 function frameLine(label, f, extra = '') {
   const drawing = f.times.map((t, i) => t - f.engine[i] - f.audio[i]);
-  const app = f.engine.some((e) => e > 0) ? `engine ${ms(f.engine)}, sound mixing ${ms(f.audio)} (${(1000 * f.between / f.seconds / 60).toFixed(2)} ms ` +
-    'a frame\'s worth more between frames), drawing and the rest ' + `${ms(drawing)}; ` : '';
+  const app = f.engine.some((e) => e > 0) ? `engine ${ms(f.engine)}, sound mixing ${ms(f.audio)} (and ${(f.between / f.seconds / 60).toFixed(2)} ms ` +
+    'a 1/60 s between the frames), drawing and the rest ' + `${ms(drawing)}; ` : '';
   console.log(`${label}: frame median ${median(f.times).toFixed(2)} ms, p95 ${p95(f.times).toFixed(2)} ms, ` +
     `${(f.times.length / f.seconds).toFixed(1)} frames a second (${app}main-thread CPU ` +
     `${ms(f.cpu)}), ${f.times.filter((t) => t > 4).length} of ${f.times.length} frames over 4 ms; garbage collections ` +
