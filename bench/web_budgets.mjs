@@ -390,7 +390,7 @@ async function crowdRows(draw) {
       if (!worst || r > worst.r) worst = { r, key, f };
     }
     if (worst) {
-      row(`browser roaming ${n}`, fmt(app.times), `${fmt(worst.f.times)} (${worst.key.split(',')[0]}${worst.key.includes('packed') ? ', packed' : ''})`,
+      row(`browser roaming ${n}`, fmt(app.times), `${fmt(worst.f.times)} (${worst.key.includes('packed') ? 'planck.js, packed' : worst.key.split(',')[0]})`,
         `${worst.r.toFixed(2)}x`, `median / p95 below every peer's; player, sound, ${draw}, CPU 4x` +
         (n === 80 ? ', median < 4 ms' : ''), worst.r < 1 && (n !== 80 || median(app.times) < 4));
     }
