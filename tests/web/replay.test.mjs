@@ -39,9 +39,9 @@ function differingPixels(tolerance) {
   });
 }
 
-async function replay(env, query) {
+async function replay(env, query, scriptFile = 'whole_flow.txt') {
   const { context, page } = await newPage(env);
-  await page.goto(env.base + '?' + query + '&script=tests/whole_flow.txt&speed=30');
+  await page.goto(env.base + '?' + query + `&script=tests/${scriptFile}&speed=30`);
   await page.evaluate(() => window.alienlab.done);
   const result = await page.evaluate(() => ({ trace: window.alienlab.trace(), snapshot: window.alienlab.snapshot(),
     renderer: window.alienlab.renderer }));
@@ -68,6 +68,13 @@ for (const lang of ['ja', 'en']) {
 checks.push(['Canvas 2D drawing shows the snapshot', async () => {
   const got = await replay(env, 'seed=5&lang=en&draw=2d');
   assert.equal(got.renderer, '2d');
+  assert.ok(got.differing < 0.03, `the canvas differs from the snapshot in ${(got.differing * 100).toFixed(2)} % of its pixels`);
+}]);
+// WebGL2 leaves out what a later opaque rectangle over the whole canvas hides; what lies under
+// a translucent one still shows.
+checks.push(['WebGL2: a translucent panel over the whole screen shows what is under it', async () => {
+  const got = await replay(env, 'seed=5&lang=en&draw=webgl2', 'panel_over_home.txt');
+  assert.ok(got.trace.includes('PopupMessage/PopupCanvas 1'), 'the popup is up');
   assert.ok(got.differing < 0.03, `the canvas differs from the snapshot in ${(got.differing * 100).toFixed(2)} % of its pixels`);
 }]);
 checks.push(['fixed frames, screen and device as native', async () => {

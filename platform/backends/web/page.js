@@ -61,8 +61,7 @@
     M._free(k);
     return v;
   };
-  // For the web benchmark: one more frame of the engine and its drawing, at once (gives the
-  // milliseconds of each: [engine, drawing]); and the delays from the next tap on the canvas (its
+  // For the web benchmark: the delays from the next tap on the canvas (its
   // press's and its release's event time stamps) to the first sample of the sound that starts
   // after its release (or its press, `on` = 'press') that the page hands the audio graph:
   // [from the press, from the release, from the moment the page got that event]. Also how the
@@ -70,13 +69,6 @@
   // in milliseconds, the gaps the output had when the page was late, and the worklet's queue
   // (audioQueue(): its target, the longest wait it covers and its margin, and the same two for
   // the top-up that ends an animation frame, in milliseconds).
-  api.benchFrame = () => {
-    const t0 = performance.now();
-    M._alien_frame(1 / 60);
-    const t1 = performance.now();
-    draw();
-    return [t1 - t0, performance.now() - t1];
-  };
   let soundWaiter = null, soundOn = 'release', pressTime, releaseTime, handledTime, soundMarked = false;
   api.outputLatency = () => audio ? 1000 * ((audio.baseLatency || 0) + (audio.outputLatency || 0)) : 0;
   api.audioLatency = () => audio ? { base: 1000 * (audio.baseLatency || 0), output: 1000 * (audio.outputLatency || 0),
@@ -452,10 +444,6 @@
   function tick(now) {
     frameAsked = false;
     if (hidden || ended) return;
-    if (api.benchHold) {  // the benchmark runs the frames itself
-      askFrame();
-      return;
-    }
     const dt = frameTime(now);
     let result = 1;
     // A press or a release may have run a frame after this animation frame's time stamp: the
@@ -871,7 +859,7 @@
   // goes on with the animation frames.
   const SCENE_FRAMES = 8;
   function frameNow() {
-    if (replay || hidden || ended || api.benchHold || lastTime === undefined) return;
+    if (replay || hidden || ended || lastTime === undefined) return;
     for (let i = 0; i < SCENE_FRAMES; ++i) {
       const result = M._alien_frame(frameTime(performance.now()));
       feedSound(QUANTUM);

@@ -9,6 +9,7 @@
 
 #include "platform/backends/headless/options.h"
 #include "platform/backends/headless/refs.h"
+#include "platform/backends/headless/runner.h"
 #include "platform/backends/headless/script.h"
 #include "platform/core/object.h"
 #include "platform/core/prefs.h"
@@ -187,6 +188,24 @@ EMSCRIPTEN_KEEPALIVE const char* alien_query(int what, const char* ref) {
     }
   }
   return g_text.data();
+}
+
+// Runs one of the runner's state commands (`set`, `call`, `print`, ...: a script line without
+// its time) on the app at once, in either mode: what a script can do to the app's state, for
+// tools that drive the player's page. 0 when it ran, 1 when the line is no such command (the
+// reason is written).
+EMSCRIPTEN_KEEPALIVE int alien_command(const char* line) {
+  std::vector<al::ScriptCommand> commands;
+  std::string error;
+  if (!App().engine()) {
+    error = "the app has not started";
+  } else if (al::ParseScript(std::string("@0 ") + line, commands, error) &&
+             (commands.size() != 1 || !al::RunStateCommand(*App().engine(), commands[0]))) {
+    error = "not a command of the app's state";
+  }
+  if (error.empty()) return 0;
+  std::fprintf(stderr, "alienlab: %s: %s\n", line, error.c_str());
+  return 1;
 }
 
 // The page's files for the module: a content pack put under /content (0, or 1 with the reason

@@ -327,14 +327,20 @@ window.AlienWebGL = (function () {
       }
     }
 
+    // Whether a rectangle's edge at pixel coordinate `v` on a canvas `size` pixels long leaves
+    // every pixel wholly on one side of it.
+    const whole = (v, size) => v <= 0 || v >= size || Math.abs(v - Math.round(v)) < 1e-3;
+
     // `list` is the page's reader of the engine's draw list (page.js).
     const m = new Float64Array(6);
     let width = 0, height = 0;
     function draw(list, w, h) {
       const f32 = list.f32, u32 = list.u32;
       const sx = w / list.sw, sy = h / list.sh;
+      let cover = 0;  // the last instance that hides every one before it
       for (let attempt = 0; attempt < 2; ++attempt) {
         used = 0;
+        cover = 0;
         atlasFull = false;
         for (let i = 0; i < list.count; ++i) {
           const c = list.at(i);
@@ -361,6 +367,24 @@ window.AlienWebGL = (function () {
           m[0] = sx * c.a; m[1] = sy * c.b; m[2] = sx * c.c; m[3] = sy * c.d; m[4] = sx * c.tx; m[5] = sy * c.ty;
           if (kind <= 2) {
             if (c.fillA <= 0 && !stroked) continue;
+            // An unrounded rectangle upright on the canvas whose every edge lies on a pixel
+            // boundary or off the canvas covers whole pixels only: the edge smoothing would
+            // give each pixel all or nothing, so it is drawn as plain triangles, which the
+            // graphics processor fills at a fraction of the cost.
+            if (kind === 0 && !stroked && m[1] === 0 && m[2] === 0) {
+              const xa = m[0] * c.x + m[4], xb = m[0] * (c.x + c.w) + m[4];
+              const ya = m[3] * c.y + m[5], yb = m[3] * (c.y + c.h) + m[5];
+              const x0 = Math.min(xa, xb), x1 = Math.max(xa, xb), y0 = Math.min(ya, yb), y1 = Math.max(ya, yb);
+              if (whole(x0, w) && whole(x1, w) && whole(y0, h) && whole(y1, h)) {
+                const o = put(SOLID, f32, fi, -1);
+                data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.x + c.w; data[o + 3] = c.y;
+                data[o + 4] = c.x + c.w; data[o + 5] = c.y + c.h; data[o + 6] = c.x; data[o + 7] = c.y + c.h;
+                // An opaque one over the whole canvas sets every pixel: what came before it
+                // is not drawn.
+                if (c.fillA >= 1 && x0 <= 0 && x1 >= w && y0 <= 0 && y1 >= h) cover = used - 1;
+                continue;
+              }
+            }
             const o = put(kind === 2 ? ELLIPSE : BOX, f32, fi, stroked ? si : -1);
             data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.w; data[o + 3] = c.h;
             data[o + 4] = kind === 1 ? c.radius : 0; data[o + 5] = data[o + 6] = data[o + 7] = 0;
@@ -411,15 +435,15 @@ window.AlienWebGL = (function () {
       const ci = list.clear;
       gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
-      // Nothing to upload for an empty list: a source length of 0 would mean the whole array.
-      if (!used) return;
+      // Nothing to upload when nothing shows: a source length of 0 would mean the whole array.
+      if (used <= cover) return;
       gl.bindBuffer(gl.ARRAY_BUFFER, instances);
       if (used * FLOATS > capacity) {
         capacity = data.length;
         gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
       }
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, 0, used * FLOATS);
-      gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used);
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, cover * FLOATS, (used - cover) * FLOATS);
+      gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used - cover);
     }
     return { name: 'webgl2', draw };
   }
