@@ -100,7 +100,7 @@ await run(env, [
     await page.evaluate(() => window.alienlab.ready);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await until(page, () => navigator.serviceWorker.controller !== null, null, 'the worker to control the page');
-    await until(page, () => document.getElementById('icon').href.endsWith('icon-192.png'), null, 'the tab icon');
+    await until(page, () => document.querySelector('link[rel=icon]').href.endsWith('icon-192.png'), null, 'the tab icon');
     await sleep(1000);
     assert.equal(fetched['/icon-192.png'], 1, 'icon-192.png fetched once');
 

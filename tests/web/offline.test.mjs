@@ -130,7 +130,8 @@ await run(env, [
       }],
     ];
     for (const [what, deploy] of cases) {
-      const h = await host();
+      // Nothing of the first visit kept in the browser's cache: the worker meets the host's files.
+      const h = await host('no-store');
       const { context, page } = await newPage(env, PHONE);
       await page.goto(h.base);
       await plays(page);

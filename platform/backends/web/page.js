@@ -188,6 +188,27 @@
     return out;
   }
 
+  // The module's script as a script of the page. A load that must pass the browser's cache (a
+  // fresh start after a broken copy) asks for an address of its own; any static host serves the
+  // file whatever the query. A script that does not run (cut short, not a script) reports its
+  // error to the window, not to the tag.
+  function runModuleScript(reject) {
+    const name = 'alienlab.js';
+    const tag = document.createElement('script');
+    tag.src = refetching ? name + '?fresh=' + Date.now() : name;
+    const failed = (e) => {
+      if (e.filename && new URL(e.filename).pathname.endsWith('/' + name)) reject(new Error('cannot run ' + name + ': ' + e.message));
+    };
+    window.addEventListener('error', failed);
+    tag.onload = () => {
+      window.removeEventListener('error', failed);
+      received.set(name, SIZES[name]);
+      showProgress();
+    };
+    tag.onerror = () => reject(new Error('cannot load ' + name));
+    document.body.appendChild(tag);
+  }
+
   // The game did not come up from the site's files. Served from the offline copy, that copy
   // is dropped (caches and the worker, which the next good start registers again and which
   // installs only a whole build) and the page loads once more from the host. Otherwise, and
@@ -371,14 +392,16 @@
         })
         : Promise.resolve(null);
       scriptBytes.catch(() => {});  // its failure is reported where it is awaited
-      const [wasm, content, code, more] = await Promise.all(files.map((f) => f.endsWith('.wasm') ? compileModule(f)
-        : fetchBytes(f))).catch((e) => { throw broken(e); });
-      const script = await scriptBytes;
-      await new Promise((resolve, reject) => {
+      // The module's script runs from its own address on this site (a policy that allows no
+      // other script source holds); the module compiles meanwhile, and the script's runtime
+      // waits for it.
+      const compiled = compileModule('alienlab.wasm');
+      compiled.catch(() => {});  // its failure is reported where it is awaited
+      const started = new Promise((resolve, reject) => {
         window.Module = {
           instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm))
-              .catch((e) => reject(new Error('cannot start the module: ' + e.message)));
+            compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm))
+              .catch((e) => reject(new Error('cannot start the module: ' + e.message))), reject);
             return {};
           },
           print: (line) => console.log(line),
@@ -387,11 +410,13 @@
           onRuntimeInitialized: () => resolve(),
           onAbort: (what) => reject(new Error('the module stopped: ' + what)),
         };
-        const tag = document.createElement('script');
-        tag.src = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
-        tag.onerror = () => reject(new Error('cannot run alienlab.js'));
-        document.body.appendChild(tag);
-      }).catch((e) => { throw broken(e); });
+        runModuleScript(reject);
+      });
+      started.catch(() => {});
+      const [content, more] = await Promise.all(files.filter((f) => f.endsWith('.pack')).map(fetchBytes))
+        .catch((e) => { throw broken(e); });
+      const script = await scriptBytes;
+      await started.catch((e) => { throw broken(e); });
       M = window.Module;
       try {
         unpackContent(content);
@@ -1167,33 +1192,11 @@
     setTimeout(() => { note.hidden = true; }, NOTICE_MS);
   }
 
-  // ---- the icons and offline ---------------------------------------------------------------
-  // The tab's icon is one of the offline copy's files: set once the worker serves the page
-  // (the icon then comes from the copy rather than a second time from the host), or once
-  // there is no worker to wait for.
-  let iconsSet = false;
-  function addIcons() {
-    if (iconsSet) return;
-    iconsSet = true;
-    document.getElementById('icon').href = 'icon-192.png';
-  }
+  // ---- offline ---------------------------------------------------------------------------
   function registerServiceWorker() {
     const sw = navigator.serviceWorker;
-    if (!sw || params.has('nosw')) {
-      addIcons();
-      return;
-    }
-    if (sw.controller) addIcons();
-    else sw.addEventListener('controllerchange', addIcons, { once: true });
-    sw.register('sw.js').then((registration) => {
-      const failed = (w) => w && w.addEventListener('statechange', () => { if (w.state === 'redundant') addIcons(); });
-      failed(registration.installing);
-      registration.addEventListener('updatefound', () => failed(registration.installing));
-      if (registration.active && !sw.controller) addIcons();  // a worker that does not serve this page
-    }, (e) => {
-      console.error('WEB: no offline copy: ' + e.message);
-      addIcons();
-    });
+    if (!sw || params.has('nosw')) return;
+    sw.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));
   }
 
   load();

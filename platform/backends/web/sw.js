@@ -13,19 +13,22 @@ async function sha256(bytes) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// Every file from the network (not from the browser's cache), checked; only when all of them
-// pass are they written, so a failed check leaves the caches as they were.
+// Every file checked; only when all of them pass are they written, so a failed check leaves
+// the caches as they were. A file the browser's cache already holds (the page has just loaded
+// it) is taken from there when it is this build's; anything else comes from the network.
+async function checkedFile(name, size, hash, mode) {
+  const request = new Request(name, { cache: mode });
+  const response = await fetch(request);
+  if (!response.ok) throw new Error(name + ': status ' + response.status);
+  const kept = response.clone();
+  const bytes = await response.arrayBuffer();
+  if (bytes.byteLength !== size) throw new Error(name + ': ' + bytes.byteLength + ' bytes, the build has ' + size);
+  if (await sha256(bytes) !== hash) throw new Error(name + ': not the file of this build');
+  return [new Request(name), kept];
+}
 async function install() {
-  const checked = await Promise.all(FILES.map(async ([name, size, hash]) => {
-    const request = new Request(name, { cache: 'reload' });
-    const response = await fetch(request);
-    if (!response.ok) throw new Error(name + ': status ' + response.status);
-    const kept = response.clone();
-    const bytes = await response.arrayBuffer();
-    if (bytes.byteLength !== size) throw new Error(name + ': ' + bytes.byteLength + ' bytes, the build has ' + size);
-    if (await sha256(bytes) !== hash) throw new Error(name + ': not the file of this build');
-    return [request, kept];
-  }));
+  const checked = await Promise.all(FILES.map(([name, size, hash]) => checkedFile(name, size, hash, 'force-cache')
+    .catch(() => checkedFile(name, size, hash, 'reload'))));
   // A cache of this name already holds these very files (the worker alone changed).
   const existed = await caches.has(CACHE);
   const cache = await caches.open(CACHE);
