@@ -40,7 +40,9 @@ function differingPixels(tolerance) {
 }
 
 async function replay(env, query, scriptFile = 'whole_flow.txt') {
-  const { context, page } = await newPage(env);
+  // The picture of the snapshot comes from a blob: address, which the site's own policy
+  // refuses to show: the test's page is let past the policy.
+  const { context, page } = await newPage(env, { bypassCSP: true });
   await page.goto(env.base + '?' + query + `&script=tests/${scriptFile}&speed=30`);
   await page.evaluate(() => window.alienlab.done);
   const result = await page.evaluate(() => ({ trace: window.alienlab.trace(), snapshot: window.alienlab.snapshot(),

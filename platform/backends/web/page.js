@@ -484,11 +484,9 @@
       resolveReady();
       // The later content, sound, the icons and the offline copy wait until the first frame
       // is on screen.
-      if (!replay) {
-        loadMoreContent();
-        setTimeout(openAudio, 0);
-      }
-      registerServiceWorker();
+      const more = replay ? Promise.resolve() : loadMoreContent();
+      if (!replay) setTimeout(openAudio, 0);
+      more.then(registerServiceWorker);
     }
     if (traceToConsole) {
       const fresh = text(M._alien_trace_since(traceShown));
@@ -1193,11 +1191,18 @@
   }
 
   // ---- offline ---------------------------------------------------------------------------
+  // The worker takes the files this visit has loaded from the browser's cache: it is registered
+  // once they are in (the later content, and the tab's icon, which the browser asks for when
+  // the page has loaded), so that a first visit fetches each file once.
   function registerServiceWorker() {
     const sw = navigator.serviceWorker;
     if (!sw || params.has('nosw')) return;
-    sw.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));
+    const register = () => setTimeout(() => sw.register('sw.js')
+      .catch((e) => console.error('WEB: no offline copy: ' + e.message)), ICON_WAIT_MS);
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
   }
+  const ICON_WAIT_MS = 500;
 
   load();
 })();
