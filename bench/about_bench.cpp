@@ -28,7 +28,7 @@ void AboutPageFrames(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  al::ReplaySession session(engine, options, std::move(script));
+  al::ReplaySession session(engine, options, std::move(script), "Root");
   // Past the press and the page's opening: the page alone, its idle loops running.
   for (int i = 0; i < 360; ++i) session.step();
   if (engine.failed()) {

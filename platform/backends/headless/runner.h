@@ -9,21 +9,22 @@
 
 namespace al {
 
-// Runs the app and returns the exit status: 0 normal end, 1 the app failed, 2 bad
+// Runs the app from its first scene and returns the exit status: 0 normal end, 1 the app failed, 2 bad
 // arguments or a bad script line (the message goes to standard error).
-int RunHeadless(const AppOptions& options);
+int RunHeadless(const AppOptions& options, const std::string& firstScene);
 // --check-scenes: every problem of every content file on standard error; 1 if any.
 int CheckScenesCommand(const AppOptions& options);
 
 struct ScriptCommand;
 class Engine;
 
-// One run of the headless runner, a frame at a time, for hosts that own their loop (the
-// browser's animation frames): the same frames, script timing and pointer delivery as
-// RunHeadless, so the same options and script give the same trace.
+// One run of the headless runner from the program's first scene, a frame at a time, for hosts
+// that own their loop (the browser's animation frames): the same frames, script timing and
+// pointer delivery as RunHeadless, so the same options and script give the same trace.
 class ReplaySession {
  public:
-  ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script);
+  ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script,
+                const std::string& firstScene);
   ~ReplaySession();
   // Runs the next frame; false once the run has ended (its time or frames, quit, or a failure).
   bool step();
@@ -32,10 +33,6 @@ class ReplaySession {
   struct State;
   std::unique_ptr<State> state_;
 };
-// Runs a script command that touches no pointer (call, set, print, print-active, print-tree,
-// print-scenes, accel, type, keyboard-done, key): the headless runner and the window's script
-// driver share it. Returns false for any other command.
-bool RunStateCommand(Engine& engine, const ScriptCommand& command);
 
 // Writes the last frame's picture; installed by the drawing module.
 using SnapshotWriter = bool (*)(const std::string& path, std::string& error);
