@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/backends/headless/host.h"
-#include "platform/backends/headless/runner.h"
 #include "platform/backends/headless/script.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/host/replay_session.h"
 #include "platform/render/draw_system.h"
 
 namespace {

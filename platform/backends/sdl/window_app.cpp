@@ -30,10 +30,10 @@
 #include "platform/core/input.h"
 #include "platform/core/prefs.h"
 #include "platform/render/draw_system.h"
-#include "platform/render/svg.h"
 #include "platform/host/frame_loop.h"
 #include "platform/host/script_player.h"
 #include "platform/host/trace_file.h"
+#include "platform/render/svg.h"
 
 namespace al {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/backends/headless/host.h"
-#include "platform/backends/headless/runner.h"
 #include "platform/backends/headless/script.h"
 #include "platform/backends/web/page.h"
 #include "platform/core/engine.h"
-#include "platform/host/frame_loop.h"
 #include "platform/core/prefs.h"
+#include "platform/host/frame_loop.h"
+#include "platform/host/replay_session.h"
 #include "platform/render/draw_system.h"
 #include "platform/render/svg.h"
 
