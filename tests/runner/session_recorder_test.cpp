@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backends/headless/run_limits.h"
-#include "platform/backends/headless/runner.h"
+#include "platform/host/script_player.h"
 #include "platform/backends/headless/script.h"
 #include "platform/ui/keyboard.h"
 #include "support/fixture.h"

@@ -5,18 +5,18 @@
 #include <algorithm>
 
 #include "platform/backends/headless/host.h"
-#include "platform/backends/headless/runner.h"
 #include "platform/backends/headless/script.h"
 #include "platform/backends/web/page.h"
 #include "platform/core/engine.h"
 #include "platform/core/prefs.h"
+#include "platform/host/frame_loop.h"
+#include "platform/host/replay_session.h"
 #include "platform/render/draw_system.h"
 #include "platform/render/svg.h"
 
 namespace al::web {
 
 namespace {
-constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
 constexpr const char* kPrefsPath = "/prefs/prefs.json";
 }  // namespace
 
@@ -29,19 +29,22 @@ WebApp::WebApp() = default;
 
 WebApp::~WebApp() {
   session_.reset();
+  loop_.reset();
   engine_.reset();
 }
 
 bool WebApp::start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error) {
   replay_ = replay;
+  if (firstScene_.empty()) return error = "the program names no first scene", false;
   Input::Clear();
   engine_ = std::make_unique<Engine>();
   if (!SetupEngine(*engine_, options, error)) return false;
   engine_->setTrace(trace_.file());
   engine_->urlHandler = [](const std::string& url) { OpenLink(url); };
   if (replay_) {
-    session_ = std::make_unique<ReplaySession>(*engine_, options, std::move(script));
+    session_ = std::make_unique<ReplaySession>(*engine_, options, std::move(script), firstScene_);
   } else {
+    loop_ = std::make_unique<FrameLoop>(*engine_, firstScene_);
     InstallDeviceHooks();
     ::mkdir("/prefs", 0755);
     PlayerPrefs::SetPath(kPrefsPath);
@@ -56,21 +59,8 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   if (hidden_) return FrameResult::Running;
   if (replay_) {
     if (!session_->step()) ended_ = true;
-  } else {
-    float dt = std::clamp(static_cast<float>(wallSeconds), 0.0f, kLongestFrame);
-    engine.beginFrame(dt);
-    if (!opened_) {
-      opened_ = true;
-      if (!engine.openFirstScene("Root")) ended_ = true;
-    }
-    if (!ended_) {
-      if (engine.quitRequested() || engine.failed()) {
-        ended_ = true;
-      } else {
-        engine.update();
-        if (engine.failed()) ended_ = true;
-      }
-    }
+  } else if (!loop_->begin(MeasuredFrameTime(static_cast<float>(wallSeconds))) || !loop_->update()) {
+    ended_ = true;
   }
   if (!ended_) ++frames_;
   if (engine.failed()) return FrameResult::Failed;

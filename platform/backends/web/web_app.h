@@ -18,6 +18,7 @@
 namespace al {
 
 class Engine;
+class FrameLoop;
 class ReplaySession;
 
 namespace web {
@@ -29,10 +30,13 @@ class WebApp {
   WebApp();
   ~WebApp();
 
+  // The scene the app starts from, named by the program before the page starts it.
+  void setFirstScene(std::string name) { firstScene_ = std::move(name); }
   // Starts the engine with the run's script, already read (see ReadRunScript); false with a
   // message (no content, a setting that cannot be used).
   bool start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error);
-  // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`.
+  // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`;
+  // play mode by `wallSeconds` within the longest-frame rule.
   FrameResult frame(double wallSeconds);
 
   // True when the last frame left a scene change under way (see Engine::sceneChangePending);
@@ -64,8 +68,9 @@ class WebApp {
  private:
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ReplaySession> session_;
+  std::unique_ptr<FrameLoop> loop_;
+  std::string firstScene_;
   bool replay_ = false;
-  bool opened_ = false;
   bool hidden_ = false;
   bool ended_ = false;
   int64_t frames_ = 0;

@@ -246,5 +246,3 @@ EMSCRIPTEN_KEEPALIVE int alien_audio(float* out, int frames, int rate) {
 
 }  // extern "C"
 
-// The page starts the app (alien_start) once its files are in; main only keeps the module up.
-int main() { return 0; }
