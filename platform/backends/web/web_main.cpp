@@ -9,7 +9,7 @@
 
 #include "platform/backends/headless/options.h"
 #include "platform/backends/headless/refs.h"
-#include "platform/backends/headless/runner.h"
+#include "platform/host/script_player.h"
 #include "platform/backends/headless/script.h"
 #include "platform/core/object.h"
 #include "platform/core/prefs.h"
