@@ -131,6 +131,12 @@ void SessionRecorder::quit() {
   ended_ = true;
 }
 
+std::string SessionRecorder::quitLine(float timeScale) const {
+  if (ended_) return "";
+  const double next = frames_ == 0 ? 0 : time_ + static_cast<double>(frameTime_ * timeScale);
+  return "@" + CommandTimeText(time_, next, frames_ == 0) + " quit\n";
+}
+
 void SessionRecorder::command(const ScriptCommand& c) {
   std::string text = c.verb;
   for (const std::string& a : c.args) text += " " + a;

@@ -77,6 +77,10 @@ class SessionRecorder {
   void screenChanged(int width, int height);
 
   bool ended() const { return ended_; }
+  // The line that would quit in the frame after this one, where the replay's frame time runs
+  // at the engine's `timeScale`: a session cut short there replays every frame it ran. Empty
+  // once quit() was written.
+  std::string quitLine(float timeScale) const;
   // Hands what was written since the last flush to the sink.
   void flush();
 

@@ -17,6 +17,9 @@ namespace al::web {
 
 namespace {
 constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
+// Every frame moves the clock on, so that a recording's times tell every frame apart and each
+// frame time is one a script's `dt` can give.
+constexpr float kShortestFrame = 1e-4f;
 constexpr const char* kPrefsPath = "/prefs/prefs.json";
 }  // namespace
 
@@ -34,6 +37,7 @@ WebApp::~WebApp() {
 
 bool WebApp::start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error) {
   replay_ = replay;
+  options_ = options;
   Input::Clear();
   engine_ = std::make_unique<Engine>();
   if (!SetupEngine(*engine_, options, error)) return false;
@@ -57,8 +61,9 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   if (replay_) {
     if (!session_->step()) ended_ = true;
   } else {
-    float dt = std::clamp(static_cast<float>(wallSeconds), 0.0f, kLongestFrame);
+    float dt = std::clamp(static_cast<float>(wallSeconds), kShortestFrame, kLongestFrame);
     engine.beginFrame(dt);
+    if (recordOn_) recordFrame(dt);
     if (!opened_) {
       opened_ = true;
       if (!engine.openFirstScene("Root")) ended_ = true;
@@ -99,10 +104,13 @@ void WebApp::pointer(PointerInput::Phase phase, int id, float x, float y) {
   // Into the engine's queue as it comes, as the native window hands them over: a press and its
   // release between two frames both count in the next one.
   Input::Push(event);
+  if (recordOn_) unrecorded_.push_back({Unrecorded::Kind::Pointer, event});
 }
 
 void WebApp::setScreen(int width, int height, float dpi) {
   if (!engine_ || replay_ || width <= 0 || height <= 0) return;
+  if (recorder_ && (width != engine_->platform.screenWidth || height != engine_->platform.screenHeight))
+    unrecorded_.push_back({Unrecorded::Kind::Screen, {}, width, height});
   engine_->platform.screenWidth = width;
   engine_->platform.screenHeight = height;
   if (dpi > 0) engine_->platform.dpi = dpi;
@@ -114,7 +122,10 @@ void WebApp::setHidden(bool hidden) {
   if (replay_ || ended_) return;  // a replay's pauses come from its script
   if (hidden) {
     // Fingers on the glass when the page went away are lifted there.
-    for (PointerInput p : down_) Input::Push({PointerInput::Phase::Up, p.id, p.screen});
+    for (PointerInput p : down_) {
+      Input::Push({PointerInput::Phase::Up, p.id, p.screen});
+      if (recordOn_) unrecorded_.push_back({Unrecorded::Kind::Pointer, {PointerInput::Phase::Up, p.id, p.screen}});
+    }
     down_.clear();
   }
   engine_->applicationPause(hidden);
@@ -124,6 +135,49 @@ void WebApp::quit() {
   if (!engine_ || ended_ || replay_) return;
   if (!engine_->quitRequested()) engine_->applicationQuit();
   ended_ = true;
+}
+
+void WebApp::record() {
+  if (!replay_) recordOn_ = true;
+}
+
+// The options a replay starts with: the page's, as the app met them in the first frame.
+RecordedStart WebApp::recordedStart(float frameTime) const {
+  const PlatformInfo& platform = engine_->platform;
+  RecordedStart start;
+  start.seed = options_.seed;
+  start.screenWidth = platform.screenWidth;
+  start.screenHeight = platform.screenHeight;
+  start.lang = platform.systemLanguage == "Japanese" ? "ja" : "en";
+  start.device = platform.deviceModel;
+  start.frameTime = frameTime;
+  start.store = options_.store;
+  return start;
+}
+
+void WebApp::recordFrame(float frameTime) {
+  Engine& engine = *engine_;
+  if (!recorder_) {
+    recorder_ = std::make_unique<SessionRecorder>(recordedStart(frameTime),
+                                                  [this](std::string_view text) { recorded_ += text; });
+  }
+  recorder_->frame(engine.time(), frameTime);
+  for (const Unrecorded& u : unrecorded_) {
+    if (u.kind == Unrecorded::Kind::Pointer) {
+      recorder_->pointer(u.pointer);
+    } else {
+      recorder_->screenChanged(u.width, u.height);
+    }
+  }
+  unrecorded_.clear();
+  recorder_->flush();
+}
+
+std::string WebApp::recordingText() {
+  if (!recordOn_ || !engine_) return "";
+  if (!recorder_) return OptionsLine(recordedStart(options_.dt)) + "@0 quit\n";  // no frame yet
+  recorder_->flush();
+  return recorded_ + recorder_->quitLine(engine_->timeScale());
 }
 
 double WebApp::time() const { return engine_ ? engine_->time() : 0; }
