@@ -15,6 +15,14 @@ const PHONE = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
 };
 
+// Tells the page it is hidden or shown, as a browser tells it (headless chromium keeps every
+// page visible).
+const setVisibility = (page, state) => page.evaluate((s) => {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => s === 'hidden' });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, state);
+
 async function find(page, ref) {
   await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref + ' on screen');
   return page.evaluate((r) => window.alienlab.locate(r), ref);
@@ -63,13 +71,22 @@ await run(env, [
     await page.mouse.move(200, 450, { steps: 5 });
     await page.mouse.up();
     await sleep(300);
+    // Away and back, a finger on the glass as the page goes.
+    await page.mouse.down();
+    await setVisibility(page, 'hidden');
+    await sleep(300);
+    await page.mouse.up();
+    await setVisibility(page, 'visible');
+    await sleep(300);
+    await page.touchscreen.tap(390 * 0.4, 800 * 0.5);
+    await sleep(300);
 
     const got = await page.evaluate(() => {
       const a = window.alienlab;
       return { recording: a.recording(), trace: a.trace(), frame: a.frame() };
     });
     const lines = got.recording.trimEnd().split('\n');
-    for (const verb of ['down', 'move', 'up', 'screen', 'dt']) {
+    for (const verb of ['down', 'move', 'up', 'screen', 'dt', 'pause', 'resume']) {
       assert.ok(lines.some((l) => l.split(' ')[1] === verb), `a ${verb} line in the recording:\n${got.recording}`);
     }
     assert.match(lines.at(-1), /^@\S+ quit$/);

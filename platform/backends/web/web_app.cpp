@@ -61,25 +61,51 @@ WebApp::FrameResult WebApp::frame(double wallSeconds) {
   if (replay_) {
     if (!session_->step()) ended_ = true;
   } else {
-    float dt = std::clamp(static_cast<float>(wallSeconds), kShortestFrame, kLongestFrame);
-    engine.beginFrame(dt);
-    if (recordOn_) recordFrame(dt);
-    if (!opened_) {
-      opened_ = true;
-      if (!engine.openFirstScene("Root")) ended_ = true;
-    }
-    if (!ended_) {
-      if (engine.quitRequested() || engine.failed()) {
-        ended_ = true;
-      } else {
-        engine.update();
-        if (engine.failed()) ended_ = true;
-      }
-    }
+    playFrame(wallSeconds, false);
   }
   if (!ended_) ++frames_;
   if (engine.failed()) return FrameResult::Failed;
   return ended_ ? FrameResult::Ended : FrameResult::Running;
+}
+
+// The player's events meet the app after the frame's clock has moved on, where the runner's
+// commands of a frame act, so that a recording replays each in the frame it came in; a pause
+// comes in a frame of its own (the last before the page stops), a resume in the first after.
+void WebApp::playFrame(double wallSeconds, bool pausing) {
+  Engine& engine = *engine_;
+  float dt = std::clamp(static_cast<float>(wallSeconds), kShortestFrame, kLongestFrame);
+  engine.beginFrame(dt);
+  if (recordOn_) recordFrame(dt);
+  if (!opened_) {
+    opened_ = true;
+    if (!engine.openFirstScene("Root")) ended_ = true;
+  }
+  if (resumePending_) {
+    resumePending_ = false;
+    if (recorder_) recorder_->pause(false);
+    engine.applicationPause(false);
+  }
+  if (pausing) pauseNow();
+  if (recorder_) recorder_->flush();
+  if (ended_) return;
+  if (engine.quitRequested() || engine.failed()) {
+    ended_ = true;
+  } else {
+    engine.update();
+    if (engine.failed()) ended_ = true;
+  }
+}
+
+void WebApp::pauseNow() {
+  // Fingers on the glass when the page went away are lifted there.
+  for (PointerInput p : down_) {
+    const PointerInput up{PointerInput::Phase::Up, p.id, p.screen};
+    Input::Push(up);
+    if (recorder_) recorder_->pointer(up);
+  }
+  down_.clear();
+  if (recorder_) recorder_->pause(true);
+  engine_->applicationPause(true);
 }
 
 bool WebApp::sceneChanging() const {
@@ -116,19 +142,20 @@ void WebApp::setScreen(int width, int height, float dpi) {
   if (dpi > 0) engine_->platform.dpi = dpi;
 }
 
-void WebApp::setHidden(bool hidden) {
+void WebApp::setHidden(bool hidden, double wallSeconds) {
   if (!engine_ || hidden == hidden_) return;
   hidden_ = hidden;
   if (replay_ || ended_) return;  // a replay's pauses come from its script
-  if (hidden) {
-    // Fingers on the glass when the page went away are lifted there.
-    for (PointerInput p : down_) {
-      Input::Push({PointerInput::Phase::Up, p.id, p.screen});
-      if (recordOn_) unrecorded_.push_back({Unrecorded::Kind::Pointer, {PointerInput::Phase::Up, p.id, p.screen}});
-    }
-    down_.clear();
+  if (!hidden) {
+    resumePending_ = true;
+  } else if (resumePending_) {
+    resumePending_ = false;  // away again before a frame: the app never heard it was back
+  } else if (!opened_) {
+    pauseNow();
+  } else {
+    playFrame(wallSeconds, true);
+    if (!ended_) ++frames_;
   }
-  engine_->applicationPause(hidden);
 }
 
 void WebApp::quit() {

@@ -42,8 +42,10 @@ class WebApp {
 
   void pointer(PointerInput::Phase phase, int id, float x, float y);
   void setScreen(int width, int height, float dpi);
-  // Page hidden or shown: the pause hooks run and pointers held down are let go.
-  void setHidden(bool hidden);
+  // Page hidden: a frame `wallSeconds` long runs in which pointers held down are let go and
+  // the pause hooks run; no frames run until it is shown; the first frame after that runs the
+  // resume hooks.
+  void setHidden(bool hidden, double wallSeconds = 0);
   void quit();
 
   // From the next frame on (play mode only), the session is written down as a runner script
@@ -91,6 +93,9 @@ class WebApp {
     int width = 0, height = 0;
   };
   void recordFrame(float frameTime);
+  void playFrame(double wallSeconds, bool pausing);
+  void pauseNow();
+  bool resumePending_ = false;
   RecordedStart recordedStart(float frameTime) const;
   bool recordOn_ = false;
   AppOptions options_;
