@@ -1,10 +1,11 @@
 #include "platform/backends/headless/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/backends/headless/run_limits.h"
 #include "platform/core/number_text.h"
@@ -177,7 +178,7 @@ bool ReadOptionsLine(const std::string& path, std::vector<std::string>& words, s
   while (std::getline(in, line)) {
     if (line.compare(0, kPrefix.size(), kPrefix) != 0) continue;
     std::string why;
-    if (SplitOptionsLine(line.substr(kPrefix.size()), words, why))  return true;
+    if (SplitOptionsLine(line.substr(kPrefix.size()), words, why)) return true;
     return error = "--replay: the options line of " + QuoteText(path) + ": " + why, false;
   }
   if (in.bad()) return error = "--replay: cannot read " + QuoteText(path), false;
