@@ -902,8 +902,7 @@
   function setHidden(now) {
     if (now === hidden || !M) return;
     hidden = now;
-    // Going away takes a frame of its own, in which the app pauses.
-    M._alien_hidden(hidden ? 1 : 0, hidden && lastTime !== undefined ? frameTime(performance.now()) : 0);
+    M._alien_hidden(hidden ? 1 : 0);
     if (audio && audioUnlocked) (hidden ? audio.suspend() : audio.resume()).catch(() => {});
     if (!hidden && !ended) {
       lastTime = undefined;  // the time away is not game time

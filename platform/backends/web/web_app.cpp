@@ -142,7 +142,7 @@ void WebApp::setScreen(int width, int height, float dpi) {
   if (dpi > 0) engine_->platform.dpi = dpi;
 }
 
-void WebApp::setHidden(bool hidden, double wallSeconds) {
+void WebApp::setHidden(bool hidden) {
   if (!engine_ || hidden == hidden_) return;
   hidden_ = hidden;
   if (replay_ || ended_) return;  // a replay's pauses come from its script
@@ -153,7 +153,7 @@ void WebApp::setHidden(bool hidden, double wallSeconds) {
   } else if (!opened_) {
     pauseNow();
   } else {
-    playFrame(wallSeconds, true);
+    playFrame(0, true);  // clamped to the shortest frame
     if (!ended_) ++frames_;
   }
 }

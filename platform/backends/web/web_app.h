@@ -42,10 +42,10 @@ class WebApp {
 
   void pointer(PointerInput::Phase phase, int id, float x, float y);
   void setScreen(int width, int height, float dpi);
-  // Page hidden: a frame `wallSeconds` long runs in which pointers held down are let go and
-  // the pause hooks run; no frames run until it is shown; the first frame after that runs the
-  // resume hooks.
-  void setHidden(bool hidden, double wallSeconds = 0);
+  // Page hidden: a frame of the shortest length runs in which pointers held down are let go
+  // and the pause hooks run (the game's clock stops as the page goes); no frames run until it
+  // is shown; the first frame after that runs the resume hooks.
+  void setHidden(bool hidden);
   void quit();
 
   // From the next frame on (play mode only), the session is written down as a runner script

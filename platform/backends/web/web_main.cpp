@@ -99,8 +99,7 @@ EMSCRIPTEN_KEEPALIVE void alien_pointer(int phase, int id, float x, float y) {
   App().pointer(static_cast<al::PointerInput::Phase>(phase), id, x, y);
 }
 EMSCRIPTEN_KEEPALIVE void alien_screen(int w, int h, float dpi) { App().setScreen(w, h, dpi); }
-// Hidden, the page runs one more frame, `wallSeconds` long, in which the app pauses.
-EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden, double wallSeconds) { App().setHidden(hidden != 0, wallSeconds); }
+EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden) { App().setHidden(hidden != 0); }
 EMSCRIPTEN_KEEPALIVE void alien_quit() { App().quit(); }
 // The player's session is recorded from the next frame on; alien_recording gives it so far as
 // a runner script (empty when not recording).
