@@ -7,6 +7,8 @@
   const params = new URLSearchParams(location.search);
   const replay = params.has('script') || params.has('dt');
   const traceToConsole = params.get('trace') === 'console';
+  // The player's session written down as a script the headless runner replays.
+  const recording = params.has('record') && !replay;
   // Frames per animation frame in replay mode (a test runs a long script faster).
   const speed = Math.max(1, Math.min(1000, parseInt(params.get('speed') || '1', 10) || 1));
   const PREFS_KEY = 'alienlab.prefs';
@@ -55,6 +57,8 @@
   };
   // The game time of the last frame, in seconds.
   api.time = () => M ? M._alien_time() : 0;
+  // With `record`: the session so far as a runner script, ending in `quit` at frame(); else null.
+  api.recording = () => recording ? (M ? text(M._alien_recording()) : '') : null;
   api.pref = (key) => {
     const k = cString(key);
     const v = text(M._alien_pref_get(k));
@@ -427,6 +431,7 @@
       if (!replay) restorePrefs();
       try {
         startModule(script);
+        if (recording) M._alien_record();
       } catch (e) {
         // A refused parameter is the visitor's, and a replay's own options may be wrong; a
         // module that lacks an entry, or a player's page (whose options are the page's own)
@@ -819,6 +824,7 @@
     // A player's page may stay open for days: it keeps the end of its trace only. A replay's,
     // or a recorded session's, trace is kept whole.
     if (!replay && !params.has('record')) M._alien_trace_limit(0);
+    if (recording) addSaveButton();
     const toScreen = (e) => {
       const r = shownBox();
       return [(e.clientX - r.left) * (canvas.width / r.width), (e.clientY - r.top) * (canvas.height / r.height)];
@@ -871,6 +877,24 @@
       if (e.persisted) pauseFor('cache', false);
     });
     lockOrientation();
+  }
+
+  // A small button that downloads the session recorded so far as a text file.
+  function addSaveButton() {
+    const button = document.createElement('button');
+    button.id = 'save-recording';
+    button.type = 'button';
+    button.textContent = 'Save session';
+    button.addEventListener('click', () => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([api.recording()], { type: 'text/plain' }));
+      link.download = 'alienlab-session-' + new Date().toISOString().replace(/[:.]/g, '-') + '.txt';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    });
+    document.body.appendChild(button);
   }
 
   // A press or a release acts at once in a frame of its own, as the native window takes each
