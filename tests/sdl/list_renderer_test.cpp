@@ -225,10 +225,14 @@ TEST(ListRenderer, WhatAnOpaqueRectangleOverTheWholeScreenHidesIsNotDrawn) {
     if (k.hides) {
       EXPECT_EQ(drawn.rgb, coverAlone.rgb) << "what the cover hides showed";
       for (auto [x, y] : {std::pair{0, 0}, std::pair{179, 239}}) ExpectColour(drawn, x, y, green, "a corner");
-      if (texts) EXPECT_EQ(textsSet, 0u) << "a hidden text was set";
+      if (texts) {
+        EXPECT_EQ(textsSet, 0u) << "a hidden text was set";
+      }
     } else {
       EXPECT_NE(drawn.rgb, coverAlone.rgb) << "what shows beside or through the cover was not drawn";
-      if (texts) EXPECT_EQ(textsSet, 1u);
+      if (texts) {
+        EXPECT_EQ(textsSet, 1u);
+      }
     }
   }
 }
