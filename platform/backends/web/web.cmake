@@ -48,6 +48,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/backends/web/memory_fil
 # The backend is the engine's: it sees the platform's include folder only.
 alien_module(al_web platform platform/backends/web)
 target_link_libraries(al_web PUBLIC al_headless al_platform)
+target_compile_options(al_web PRIVATE -Os)
 add_executable(alienlab_web ${CMAKE_SOURCE_DIR}/apps/web_main.cpp $<TARGET_OBJECTS:al_web>)
 set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
 target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
