@@ -40,7 +40,9 @@ function differingPixels(tolerance) {
 }
 
 async function replay(env, query, scriptFile = 'whole_flow.txt') {
-  const { context, page } = await newPage(env);
+  // The page's policy lets it show its own site's images only; the snapshot is compared as an
+  // image of the test's own making.
+  const { context, page } = await newPage(env, { bypassCSP: true });
   await page.goto(env.base + '?' + query + `&script=tests/${scriptFile}&speed=30`);
   await page.evaluate(() => window.alienlab.done);
   const result = await page.evaluate(() => ({ trace: window.alienlab.trace(), snapshot: window.alienlab.snapshot(),
