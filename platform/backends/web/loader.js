@@ -31,11 +31,15 @@ const REFETCH = 'alienlab.refetch';
 let refetching = false;
 try { refetching = sessionStorage.getItem(REFETCH) === '1'; } catch (_) { /* storage blocked */ }
 const fetchOptions = refetching ? { cache: 'reload' } : {};
+// Such a load asks for addresses of its own too: what the page preloads as it is read (see
+// index.html) may be the browser's cached copy, and a fetch of the same address would take it.
+const FRESH = Date.now();
+const address = (name) => refetching ? name + '?fresh=' + FRESH : name;
 // Marks a failure of the site's own files to make a running game (missing, cut short, of
 // another build, or not a module at all), as opposed to a tester's wrong parameter.
 export const broken = (e) => Object.assign(e instanceof Error ? e : new Error(String(e)), { siteFiles: true });
 async function fetched(name) {
-  const response = await fetch(name, fetchOptions);
+  const response = await fetch(address(name), fetchOptions);
   if (!response.ok) throw new Error('cannot load ' + name + ' (' + response.status + ')');
   return response;
 }
@@ -98,7 +102,7 @@ async function bytesOf(name, response) {
 function runModuleScript(reject) {
   const name = 'alienlab.js';
   const tag = document.createElement('script');
-  tag.src = refetching ? name + '?fresh=' + Date.now() : name;
+  tag.src = address(name);
   const failed = (e) => {
     if (e.filename && new URL(e.filename).pathname.endsWith('/' + name)) reject(new Error('cannot run ' + name + ': ' + e.message));
   };

@@ -106,8 +106,8 @@ function packContent(dir, names) {
   return Buffer.concat(parts);
 }
 
-// The page's ES modules: page.js starts them all (statically, so that index.html can name each
-// for the browser to fetch at once) but for bench.js, which only a page asked for it loads.
+// The page's ES modules: page.js starts them all (index.html names each for the browser to fetch
+// at once) but for bench.js, which only a page asked for it loads.
 const pageModules = ['page.js', 'module.js', 'params.js', 'notice.js', 'loader.js', 'drawlist.js', 'layout.js', 'draw2d.js',
   'webgl.js', 'canvas.js', 'audio.js', 'prefs.js', 'frames.js', 'input.js', 'links.js', 'landscape.js', 'bench.js'];
 const firstModules = pageModules.filter((f) => f !== 'bench.js');

@@ -6,13 +6,15 @@ import { M, bind, text, cString, withBytes, moduleMessage, ask } from './module.
 import { params, replay, startArgs, checkParameters, Refused } from './params.js';
 import { fail } from './notice.js';
 import { startModule, unpackContent, fetchBytes, broken, cannotLoad, loaded, hideProgress, registerServiceWorker } from './loader.js';
-import { canvas, draw, renderer, drawnScreen, shownBox, screenPixels, watchScreen } from './canvas.js';
-import { startFrames, watchVisibility } from './frames.js';
-import { watchInput, moreContentIn } from './input.js';
-import { openAudio, audioState } from './audio.js';
-import { restorePrefs } from './prefs.js';
-import { openLink, lockOrientation } from './links.js';
-import { watchLandscape } from './landscape.js';
+
+// The parts that run the game, imported once loading has begun: index.html has the browser
+// fetch them as it reads the page, so they are in (or on their way) by then, and the module's
+// files are asked for without waiting for them. `game` holds them once they are in.
+const parts = Promise.all([import('./canvas.js'), import('./frames.js'), import('./input.js'), import('./audio.js'),
+  import('./prefs.js'), import('./links.js'), import('./landscape.js')])
+  .then(([canvas, frames, input, audio, prefs, links, landscape]) => ({ canvas, frames, input, audio, prefs, links, landscape }));
+parts.catch(() => {});  // its failure is reported where it is awaited
+let game = null;
 
 let resolveReady, resolveDone;
 const api = window.alienlab = {
@@ -22,20 +24,20 @@ const api = window.alienlab = {
   trace: () => M ? text(M._alien_trace()) : '',
   frame: () => M ? M._alien_frames() : 0,
   snapshot: () => M ? text(M._alien_snapshot()) : '',
-  audioState,
+  audioState: () => game ? game.audio.audioState() : 'suspended',
   // Beyond the fixed interface, for tests: `renderer` ('webgl2' or '2d') once drawing has
   // started; redraw() draws the last frame again, so that the canvas can be read at once; a
   // runner reference's value, whether its object is active, and where its object is in CSS
   // pixels of the page ([x, y] or null).
-  get renderer() { return renderer(); },
-  redraw: () => draw(),
+  get renderer() { return game ? game.canvas.renderer() : undefined; },
+  redraw: () => game.canvas.draw(),
   value: (ref) => ask(0, ref),
   active: (ref) => ask(1, ref) === '1',
   locate: (ref) => {
     const a = ask(2, ref);
     if (a === 'none') return null;
     const [x, y] = a.split(' ').map(Number);
-    const r = shownBox();
+    const r = game.canvas.shownBox(), canvas = game.canvas.canvas;
     return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
   },
   // The game time of the last frame, in seconds.
@@ -53,13 +55,13 @@ const api = window.alienlab = {
     return v;
   },
   // The screen size the app drew its last frame for, in pixels.
-  screen: drawnScreen,
+  screen: () => game ? game.canvas.drawnScreen() : [0, 0],
 };
 
 // Each option and then the script's bytes, as they are, to the module's own readers.
 function startApp(scriptBytes) {
   const utf8 = new TextEncoder();
-  for (const [option, value, parameter] of startArgs(screenPixels())) {
+  for (const [option, value, parameter] of startArgs(game.canvas.screenPixels())) {
     const rc = withBytes(utf8.encode(option), (n, nn) => withBytes(utf8.encode(value),
       (v, vn) => M._alien_option(n, nn, v, vn)));
     if (rc === 0) continue;
@@ -90,13 +92,15 @@ async function load() {
       })
       : Promise.resolve(null);
     scriptBytes.catch(() => {});  // its failure is reported where it is awaited
-    const { packs, started } = await startModule(openLink);
+    // The module opens links only once it runs, when the page's parts are in.
+    const { packs, started } = await startModule((url) => game.links.openLink(url));
     // The benchmark's hooks, only when asked for.
     const bench = params.has('bench') ? import('./bench.js') : null;
     if (bench) bench.catch(() => {});
     const [content, more] = await packs.catch((e) => { throw broken(e); });
     const script = await scriptBytes;
     await started.catch((e) => { throw broken(e); });
+    game = await parts.catch((e) => { throw broken(e); });
     bind(window.Module);
     try {
       unpackContent(content);
@@ -104,7 +108,7 @@ async function load() {
     } catch (e) {
       throw broken(e);
     }
-    if (!replay) restorePrefs();
+    if (!replay) game.prefs.restorePrefs();
     try {
       startApp(script);
     } catch (e) {
@@ -118,10 +122,10 @@ async function load() {
     hideProgress();
     if (replay) {
       loaded();
-      moreContentIn();
+      game.input.moreContentIn();
     }
     setUpPage();
-    startFrames({ first: firstFrame, end: () => resolveDone() });
+    game.frames.startFrames({ first: firstFrame, end: () => resolveDone() });
   } catch (e) {
     if (e.siteFiles) cannotLoad(e);
     else fail(e.message || String(e));
@@ -132,10 +136,10 @@ function setUpPage() {
   // A player's page may stay open for days: it keeps the end of its trace only. A replay's,
   // or a recorded session's, trace is kept whole.
   if (!replay && !params.has('record')) M._alien_trace_limit(0);
-  watchInput();
-  watchScreen();
-  watchVisibility();
-  lockOrientation();
+  game.input.watchInput();
+  game.canvas.watchScreen();
+  game.frames.watchVisibility();
+  game.links.lockOrientation();
 }
 
 function firstFrame() {
@@ -145,7 +149,7 @@ function firstFrame() {
   // is on screen.
   if (!replay) {
     loadMoreContent();
-    setTimeout(openAudio, 0);
+    setTimeout(game.audio.openAudio, 0);
   }
   registerServiceWorker();
 }
@@ -158,8 +162,8 @@ async function loadMoreContent() {
     return;
   }
   loaded();
-  moreContentIn();
+  game.input.moreContentIn();
 }
 
-api.ready.then(watchLandscape);
+api.ready.then(() => game.landscape.watchLandscape());
 load();
