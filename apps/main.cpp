@@ -8,8 +8,13 @@
 
 namespace al {
 // Provided by the window backend when it is built; absent builds run headless.
-int RunWindowed(const AppOptions& options) __attribute__((weak));
+int RunWindowed(const AppOptions& options, const std::string& firstScene) __attribute__((weak));
 }  // namespace al
+
+namespace {
+// The scene every run starts from: it loads the app's own screens.
+constexpr const char* kFirstScene = "Root";
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,8 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.checkScenes) return al::CheckScenesCommand(options);
-  if (options.headless) return al::RunHeadless(options);
-  if (al::RunWindowed) return al::RunWindowed(options);
+  if (options.headless) return al::RunHeadless(options, kFirstScene);
+  if (al::RunWindowed) return al::RunWindowed(options, kFirstScene);
   std::fprintf(stderr, "alienlab: this build has no window; running the headless runner (--headless)\n");
-  return al::RunHeadless(options);
+  return al::RunHeadless(options, kFirstScene);
 }

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/backends/headless/host.h"
-#include "platform/backends/headless/runner.h"
 #include "platform/backends/headless/script.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/host/replay_session.h"
 #include "platform/render/draw_system.h"
 
 namespace {
@@ -28,7 +28,7 @@ void AboutPageFrames(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  al::ReplaySession session(engine, options, std::move(script));
+  al::ReplaySession session(engine, options, std::move(script), "Root");
   // Past the press and the page's opening: the page alone, its idle loops running.
   for (int i = 0; i < 360; ++i) session.step();
   if (engine.failed()) {

@@ -90,6 +90,14 @@ TEST(Runner, SameSeedAndScriptGiveTheSameTraceByteForByte) {
 TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
   const std::string folder = testing::TempDir();
   const std::string closed = TempPath("closed");
+  int recordings = 0;
+  auto recording = [&](const std::string& text) {
+    const std::string path = TempPath("recording" + std::to_string(++recordings) + ".txt");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string badScreen = recording("# options: --screen 10by20\n");
+  const std::string good = recording("# options: --seed 3 --screen 100x200 --lang en\n@0.1 quit\n");
   std::filesystem::create_directories(closed);
   std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   struct Case {
@@ -147,6 +155,24 @@ TEST(Runner, BadArgumentsAndBadScriptLinesExitWithTwoNamingTheProblem) {
       {"--headless --device 'A\x7f'", "", "--device takes no control characters, not \"A\\u007F\""},
       {"--headless --device 'A\xc2\x85'", "", "--device takes no control characters, not \"A\\u0085\""},
       {"--headless --he\x01lp", "", "unknown argument \"--he\\u0001lp\""},
+      // A recording's options line: a shell's quoting, and every option by its own rules.
+      {"--headless --replay " + recording("# options: --device \"Android phone\n"), "", "a \" that is never closed"},
+      {"--headless --replay " + recording("# options: --device 'Android phone\n"), "", "a ' that is never closed"},
+      {"--headless --replay " + recording("# options: --device A\\\n"), "", "ends in a \\ that escapes nothing"},
+      {"--headless --replay " + recording("# options: --device 'A\tB'\n"), "", "takes no control characters: \" --device 'A\\tB'\""},
+      {"--headless --replay " + recording("# options: --device \"A\r\"\n"), "", "takes no control characters"},
+      {"--headless --replay " + recording("# options: --lang \"e n\"\n"), "", "--lang is ja or en, not \"e n\""},
+      {"--headless --replay " + badScreen, "", "--replay: the options line of \"" + badScreen + "\": --screen needs"},
+      {"--headless --replay " + recording("# options: --replay other.txt\n"), "", "names --replay, which only the command line"},
+      {"--headless --replay " + recording("# options: --help\n"), "", "unknown argument \"--help\""},
+      {"--headless --replay " + recording("@0.1 quit\n# options: --seed 3\n"), "", ""},  // the line may come later
+      {"--headless --replay " + recording("@0.1 quit\n"), "", "has no \"# options:\" line"},
+      {"--headless --replay " + recording("# options: --seed 3 --screen 100x200\n@0.1 jump\n"), "", "line 2: unknown command \"jump\""},
+      {"--headless --replay " + good + " --script " + good + "x", "", "--replay runs its file as the script; give it no --script"},
+      {"--headless --replay /nonexistent/bug.txt", "", "--replay: cannot read \"/nonexistent/bug.txt\""},
+      {"--headless --replay " + folder, "", "--replay: \"" + folder + "\" is a directory"},
+      {"--headless --replay " + good + " --lang fr", "", "--lang is ja or en, not \"fr\""},
+      {"--headless --replay", "", "--replay needs a value"},
       // Files: readable files for the script and the settings, a place to write preferences.
       {"--headless --script " + folder, "", "--script: \"" + folder + "\" is a directory"},
       {"--headless --script /nonexistent/script.txt", "", "--script: cannot read \"/nonexistent/script.txt\""},
@@ -250,4 +276,34 @@ TEST(Runner, DtSetsTheFrameTimeFromTheNextFrameOn) {
   EXPECT_EQ(scenes, (std::vector<std::string>{"6 0.100", "7 0.350", "9 0.650", "15 0.950"}));
   // The run ends at --seconds counted in the frame time in force: frame 16 would be at 1.
   EXPECT_EQ(r.out.find("\n16 "), std::string::npos) << r.out;
+}
+
+TEST(Runner, ReplayRunsTheRecordingWithTheOptionsOfItsLineAndTheCommandLinesAddToThem) {
+  // The start button's place on screen tells the screen size the app saw.
+  const std::string script = "@0.5 print-tree path:GameStart/Context/UICanvas/Offset/StartButton\n+0 quit\n";
+  struct Case {
+    const char* line;     // the recording's options line
+    std::string extra;    // more options on the replay's command line
+    std::string same;     // the options of a run that traces the same
+    const char* traced;   // somewhere in the replay's trace
+  } cases[] = {
+      {"# options: --seed 7 --screen 1536x2048 --lang en --device \"Android phone\" --store none", "",
+       "--seed 7 --screen 1536x2048 --lang en --device 'Android phone' --store none", "screen=(768, 1834.6667)"},
+      {"# options:  --screen '1536x2048'   --device \"A \\\"\\\\\\$\\` b\"\\ c'd \\ \"'", "",
+       "--screen 1536x2048 --device 'A \"\\$` b cd \\ \"'", "screen=(768, 1834.6667)"},
+      {"# options: --screen 1536x2048 --dt 0.05", "--screen 1080x1920", "--screen 1080x1920 --dt 0.05",
+       "10 0.500 tree GameStart/Context/UICanvas/Offset/StartButton self=1 hierarchy=1 world=(0, -760, 0) screen=(540, 1720)"},
+      {"# options:", "--seed 7", "--seed 7", " 0.500 tree"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = TempPath("bug" + std::to_string(++n) + ".txt");
+    std::ofstream(file, std::ios::binary) << c.line << "\n" << script;
+    Result replayed = RunApp("--headless --trace - --replay " + file + " " + c.extra);
+    Result direct = RunApp("--headless --trace - " + c.same, script);
+    ASSERT_EQ(replayed.status, 0) << c.line << " -> " << replayed.err;
+    ASSERT_EQ(direct.status, 0) << c.same << " -> " << direct.err;
+    EXPECT_EQ(replayed.out, direct.out) << c.line;
+    EXPECT_NE(replayed.out.find(c.traced), std::string::npos) << c.line << ":\n" << replayed.out;
+  }
 }

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/backends/headless/runner.h"
+#include "platform/host/script_player.h"
 #include "platform/backends/headless/script.h"
 #include "support/fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backends/headless/run_limits.h"
-#include "platform/backends/headless/runner.h"
+#include "platform/host/script_player.h"
 #include "platform/backends/headless/script.h"
 #include "platform/ui/keyboard.h"
 #include "support/fixture.h"
@@ -212,6 +212,12 @@ TEST(SessionRecorder, OptionsLineNamesWhatDiffersFromTheRunnersDefaults) {
   all.store = "none";
   EXPECT_EQ(al::OptionsLine(all), "# options: --seed 42 --screen 450x800 --lang en --device iPad8,1 --dt 0.02 --store none "
                                   "--content /tmp/c --config s.json\n");
+  // Values a shell would split or read are quoted as it quotes them.
+  all.device = "Android phone";
+  all.content = "/tmp/my \"$HOME\"";
+  all.config = "";
+  EXPECT_EQ(al::OptionsLine(all), "# options: --seed 42 --screen 450x800 --lang en --device \"Android phone\" --dt 0.02 "
+                                  "--store none --content \"/tmp/my \\\"\\$HOME\\\"\"\n");
 }
 
 TEST(SessionRecorder, PointerKeyAndScreenCommandsAreChecked) {

@@ -9,7 +9,8 @@
 #include "platform/backends/headless/script.h"
 #include "platform/backends/sdl/keyboard_input.h"
 #include "platform/backends/sdl/pointer_events.h"
-#include "platform/backends/sdl/script_driver.h"
+#include "platform/backends/sdl/script_events.h"
+#include "platform/host/script_player.h"
 #include "platform/ui/keyboard.h"
 #include "support/fixture.h"
 
@@ -105,7 +106,7 @@ TEST(PointerEvents, MouseIsOneFingerAndTouchesAreFingersOfTheirOwn) {
   EXPECT_EQ(lifted.size(), 3u);
 }
 
-class ScriptDriverTest : public test::EngineFixture {
+class ScriptEventsTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -135,7 +136,7 @@ class ScriptDriverTest : public test::EngineFixture {
     EXPECT_TRUE(al::ParseScript(text, script, err)) << err;
     std::vector<Seen> seen;
     PointerEvents pointers;
-    al::sdl::ScriptDriver driver(*engine, script, 1, [&] {
+    al::sdl::ScriptEvents events(1, [&] {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         PointerInput p;
@@ -154,12 +155,14 @@ class ScriptDriverTest : public test::EngineFixture {
         seen.push_back({engine->frameCount(), buf});
       }
     });
+    events.setScale(kScale);
+    al::ScriptPlayer player(*engine, script, events, 1.0f / 60);
     for (int f = 0; f < frameCount && !engine->quitRequested(); ++f) {
       engine->beginFrame(1.0f / 60);
       if (f == 0) {
         EXPECT_TRUE(engine->openFirstScene("A"));
       }
-      driver.frame(kScale);
+      player.frame();
       if (engine->quitRequested()) break;
       engine->update();
     }
@@ -167,7 +170,7 @@ class ScriptDriverTest : public test::EngineFixture {
   }
 };
 
-TEST_F(ScriptDriverTest, InputReachesTheQueueAtTheRunnersFramesAsMouseAndTouches) {
+TEST_F(ScriptEventsTest, InputReachesTheQueueAtTheRunnersFramesAsMouseAndTouches) {
   // 1/60 s frames: 0.1 s is frame 6, 0.15 s frame 9, 0.2 s frame 12, 0.25 s frame 15.
   std::vector<Seen> seen = play(
       "@0.1 tap 100 200\n"
@@ -200,7 +203,7 @@ TEST_F(ScriptDriverTest, InputReachesTheQueueAtTheRunnersFramesAsMouseAndTouches
   EXPECT_EQ(engine->frameCount(), 24);
 }
 
-TEST_F(ScriptDriverTest, CommandsThatAreNotInputRunAsInTheRunner) {
+TEST_F(ScriptEventsTest, CommandsThatAreNotInputRunAsInTheRunner) {
   al::Input::SetLocator(nullptr);
   play("@0 print-scenes\n+0 press path:A/Box\n+0 print-active path:A/Box\n+0 call Nothing.Here 1\n", 2);
   EXPECT_EQ(trace(),

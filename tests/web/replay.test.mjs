@@ -40,8 +40,8 @@ function differingPixels(tolerance) {
 }
 
 async function replay(env, query, scriptFile = 'whole_flow.txt') {
-  // The page's policy lets it show its own site's images only; the snapshot is compared as an
-  // image of the test's own making.
+  // The picture of the snapshot comes from a blob: address, which the site's own policy
+  // refuses to show: the test's page is let past the policy.
   const { context, page } = await newPage(env, { bypassCSP: true });
   await page.goto(env.base + '?' + query + `&script=tests/${scriptFile}&speed=30`);
   await page.evaluate(() => window.alienlab.done);

@@ -28,9 +28,8 @@ std::string RecordedOptions(const std::string& recording) {
 
 // The recording replayed by the headless runner, with the options it names; its trace.
 std::string Replay(const std::string& dir, const std::string& recording) {
-  const std::string options = RecordedOptions(Slurp(dir + "/" + recording));
-  EXPECT_NE(options, "") << "no options line in " << recording;
-  Result r = RunApp(dir, "", "--headless " + options + " --script " + recording + " --trace runner.trace");
+  EXPECT_NE(RecordedOptions(Slurp(dir + "/" + recording)), "") << "no options line in " << recording;
+  Result r = RunApp(dir, "", "--headless --replay " + recording + " --trace runner.trace");
   EXPECT_EQ(r.status, 0) << r.err;
   return Slurp(dir + "/runner.trace");
 }

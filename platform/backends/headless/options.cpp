@@ -1,10 +1,13 @@
 #include "platform/backends/headless/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "platform/backends/headless/run_limits.h"
 #include "platform/core/number_text.h"
+#include "platform/core/text_file.h"
 #include "platform/core/value.h"
 
 namespace al {
@@ -56,16 +59,22 @@ std::string UsageText() {
   return "usage: alienlab [--headless] [--seconds S] [--frames N] [--dt D] [--seed N]\n"
          "                [--script FILE|-] [--trace FILE|-] [--lang ja|en] [--device NAME]\n"
          "                [--screen WxH] [--config FILE] [--content DIR] [--snapshot FILE.svg]\n"
-         "                [--prefs FILE] [--record FILE] [--store test|none]\n"
+         "                [--prefs FILE] [--record FILE] [--store test|none] [--replay FILE]\n"
          "       alienlab --check-scenes [--content DIR]\n"
          "Without --headless the app opens a window; there --script, --frames or --seconds replay a\n"
          "script at the fixed frame time, exactly as the headless runner would. --record FILE writes\n"
          "the window's session as a script that the headless runner replays with the options on its\n"
-         "first line. --store test is the scriptable test store (the runner's default), --store none\n"
-         "a platform without a store, where a donation cannot be made (the window's default).\n";
+         "first line; --replay FILE replays such a script with the options of its first line (the\n"
+         "command line's options add to them). --store test is the scriptable test store (the\n"
+         "runner's default), --store none a platform without a store, where a donation cannot be\n"
+         "made (the window's default).\n";
 }
 
-bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+namespace {
+
+// Reads `args` into `o`, later options over earlier ones. `fromLine`: the words of a
+// recording's options line, which names no other recording and asks for no help.
+bool ParseArgs(const std::vector<std::string>& args, AppOptions& o, std::string& error, bool fromLine) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -142,13 +151,109 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       if (!value(v)) return false;
       if (v != "test" && v != "none") return error = "--store is test or none, not \"" + v + "\"", false;
       o.store = v;
-    } else if (a == "--help" || a == "-h") {
+    } else if (a == "--replay") {
+      if (fromLine) return error = "names " + a + ", which only the command line can give", false;
+      if (!value(o.replay)) return false;
+      if (o.replay.empty()) return error = "--replay needs a file name", false;
+    } else if ((a == "--help" || a == "-h") && !fromLine) {
       error = "help";
       return false;
     } else {
       error = "unknown argument " + QuoteText(a);
       return false;
     }
+  }
+  return true;
+}
+
+// The words of the first "# options:" line of the recording at `path`.
+bool ReadOptionsLine(const std::string& path, std::vector<std::string>& words, std::string& error) {
+  // Plain file reading: this file is part of the browser's module too, which carries no streams.
+  std::string text, why;
+  if (!ReadFile(path, text, why)) return error = "--replay: " + why, false;
+  static const std::string kPrefix = "# options:";
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, kPrefix.size(), kPrefix) == 0) {
+      if (SplitOptionsLine(text.substr(at + kPrefix.size(), end - at - kPrefix.size()), words, why)) return true;
+      return error = "--replay: the options line of " + QuoteText(path) + ": " + why, false;
+    }
+    at = end + 1;
+  }
+  return error = "--replay: " + QuoteText(path) + " has no \"# options:\" line", false;
+}
+
+}  // namespace
+
+bool SplitOptionsLine(const std::string& text, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  if (HasControlCharacter(text)) return error = "takes no control characters: " + QuoteText(text), false;
+  std::string word;
+  bool inWord = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (c == '\\') {
+      if (++i == text.size()) return error = "ends in a \\ that escapes nothing", false;
+      word += text[i];
+    } else if (c == '\'') {
+      const size_t end = text.find('\'', i + 1);
+      if (end == std::string::npos) return error = "a ' that is never closed", false;
+      word.append(text, i + 1, end - i - 1);
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i == text.size()) return error = "a \" that is never closed", false;
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && i + 1 < text.size() && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos)
+          ++i;
+        word += text[i];
+      }
+    } else {
+      word += c;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return true;
+}
+
+std::string ShellWord(const std::string& value) {
+  bool plain = !value.empty();
+  for (char c : value) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    plain = plain && (u >= 0x80 || std::isalnum(u) || std::string_view("_-./:=+,@%^").find(c) != std::string_view::npos);
+  }
+  if (plain) return value;
+  std::string out = "\"";
+  for (char c : value) {
+    if (std::string_view("\"\\$`").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+  AppOptions o = out;
+  if (!ParseArgs(args, o, error, false)) return false;
+  if (!o.replay.empty()) {
+    // The recording's own options first; the command line's add to them and win over them.
+    if (!o.script.empty() && o.script != o.replay)
+      return error = "--replay runs its file as the script; give it no --script", false;
+    const std::string replay = o.replay;
+    std::vector<std::string> words;
+    if (!ReadOptionsLine(replay, words, error)) return false;
+    o = out;
+    if (!ParseArgs(words, o, error, true))
+      return error = "--replay: the options line of " + QuoteText(replay) + ": " + error, false;
+    if (!ParseArgs(args, o, error, false)) return false;
+    o.script = o.replay;
   }
   if (o.headless && !o.record.empty())
     return error = "--record records a session in the window; the headless runner replays the script it writes", false;
@@ -157,6 +262,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     return error = "--frames " + std::to_string(o.frames) + " at a frame time of " + FormatNumber(o.dt, true) +
                    " s is beyond a day of game time (" + Day() + " s)",
            false;
+  out = o;
   return true;
 }
 

@@ -26,11 +26,19 @@ struct AppOptions {
   std::string prefs;         // preferences file; empty: memory only (headless) or the user's data folder
   std::string record;        // the window writes its session there as a runner script
   std::string store;         // "test" or "none"; empty: the backend's own (the runner's test store)
+  std::string replay;        // a recorded session: its options line's options, then it as the script
 };
 
 // Parses argv into `out`. Returns false with a message naming the bad argument.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string UsageText();
+// The words of a recorded script's options line (the text after "# options:"), split as a
+// shell splits them: blanks separate, '...' keeps every byte, "..." keeps all but \ before
+// one of " \ $ `, a \ outside quotes keeps the next byte. False with a message on an
+// unbalanced quote, a trailing \ or a control character.
+bool SplitOptionsLine(const std::string& text, std::vector<std::string>& words, std::string& error);
+// A value as a shell word: as it is when it needs no quoting, else in double quotes.
+std::string ShellWord(const std::string& value);
 // "WIDTHxHEIGHT", each from 1 to 16384 pixels (--screen and the script's `screen`).
 bool ParseScreenSize(const std::string& text, int& width, int& height);
 

@@ -1,41 +1,17 @@
 #pragma once
 // The headless runner: the app without a window or a sound device, frame by frame at a
 // fixed frame time, fed by an input script, writing what happens as an event trace.
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/backends/headless/options.h"
 
 namespace al {
 
-// Runs the app and returns the exit status: 0 normal end, 1 the app failed, 2 bad
-// arguments or a bad script line (the message goes to standard error).
-int RunHeadless(const AppOptions& options);
+// Runs the app from its first scene and returns the exit status: 0 normal end, 1 the app
+// failed, 2 bad arguments or a bad script line (the message goes to standard error).
+int RunHeadless(const AppOptions& options, const std::string& firstScene);
 // --check-scenes: every problem of every content file on standard error; 1 if any.
 int CheckScenesCommand(const AppOptions& options);
-
-struct ScriptCommand;
-class Engine;
-
-// One run of the headless runner, a frame at a time, for hosts that own their loop (the
-// browser's animation frames): the same frames, script timing and pointer delivery as
-// RunHeadless, so the same options and script give the same trace.
-class ReplaySession {
- public:
-  ReplaySession(Engine& engine, const AppOptions& options, std::vector<ScriptCommand> script);
-  ~ReplaySession();
-  // Runs the next frame; false once the run has ended (its time or frames, quit, or a failure).
-  bool step();
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
-// Runs a script command that touches no pointer (call, set, print, print-active, print-tree,
-// print-scenes, accel, type, keyboard-done, key): the headless runner and the window's script
-// driver share it. Returns false for any other command.
-bool RunStateCommand(Engine& engine, const ScriptCommand& command);
 
 // Writes the last frame's picture; installed by the drawing module.
 using SnapshotWriter = bool (*)(const std::string& path, std::string& error);

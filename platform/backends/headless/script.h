@@ -1,7 +1,7 @@
 #pragma once
 // The runner's input script: one command a line, each starting with its time. The parser
-// checks and converts every value a line carries, so the headless runner and the window's
-// script driver both act on the same typed command and never read number text themselves.
+// checks and converts every value a line carries, so the script player acts on a typed
+// command and never reads number text itself.
 #include <string>
 #include <vector>
 

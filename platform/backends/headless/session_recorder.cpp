@@ -72,11 +72,11 @@ std::string OptionsLine(const RecordedStart& s) {
   const AppOptions defaults;
   std::string line = "# options: --seed " + std::to_string(s.seed) + " --screen " + std::to_string(s.screenWidth) +
                      "x" + std::to_string(s.screenHeight) + " --lang " + s.lang;
-  if (!s.device.empty() && s.device != defaults.device) line += " --device " + s.device;
+  if (!s.device.empty() && s.device != defaults.device) line += " --device " + ShellWord(s.device);
   if (s.frameTime != defaults.dt) line += " --dt " + FloatText(s.frameTime);
   if (!s.store.empty()) line += " --store " + s.store;
-  if (!s.content.empty()) line += " --content " + s.content;
-  if (!s.config.empty()) line += " --config " + s.config;
+  if (!s.content.empty()) line += " --content " + ShellWord(s.content);
+  if (!s.config.empty()) line += " --config " + ShellWord(s.config);
   return line + "\n";
 }
 
@@ -129,6 +129,12 @@ void SessionRecorder::pause(bool paused) { line(paused ? "pause" : "resume"); }
 void SessionRecorder::quit() {
   line("quit");
   ended_ = true;
+}
+
+std::string SessionRecorder::quitLine(float timeScale) const {
+  if (ended_) return "";
+  const double next = frames_ == 0 ? 0 : time_ + static_cast<double>(frameTime_ * timeScale);
+  return "@" + CommandTimeText(time_, next, frames_ == 0) + " quit\n";
 }
 
 void SessionRecorder::command(const ScriptCommand& c) {

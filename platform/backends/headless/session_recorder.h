@@ -1,7 +1,7 @@
 #pragma once
 // A played session written down as a runner script: the input a backend (the window, the
 // browser page) hands the app, at the frames it reached the app, and the frames' lengths, so
-// that `alienlab --headless --script FILE` with the options on the script's first line gives
+// that `alienlab --headless --replay FILE` (the options of the script's first line) gives
 // the session's trace byte for byte.
 //
 // The backend tells the recorder of each frame as soon as its clock has advanced, then of
@@ -48,7 +48,8 @@ struct RecordedStart {
 };
 
 // The options line: "# options: --seed N --screen WxH --lang L [--device D] [--dt D]
-// [--store S] [--content DIR] [--config FILE]".
+// [--store S] [--content DIR] [--config FILE]", each value a shell word (quoted when it holds
+// a blank or a character a shell would read), so that `--replay` and a shell read it alike.
 std::string OptionsLine(const RecordedStart& start);
 
 class SessionRecorder {
@@ -76,6 +77,10 @@ class SessionRecorder {
   void screenChanged(int width, int height);
 
   bool ended() const { return ended_; }
+  // The line that would quit in the frame after this one, where the replay's frame time runs
+  // at the engine's `timeScale`: a session cut short there replays every frame it ran. Empty
+  // once quit() was written.
+  std::string quitLine(float timeScale) const;
   // Hands what was written since the last flush to the sink.
   void flush();
 

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "platform/backends/headless/host.h"
-#include "platform/backends/headless/run_limits.h"
 #include "platform/backends/headless/script.h"
 #include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
@@ -25,12 +24,15 @@
 #include "platform/backends/sdl/png.h"
 #include "platform/backends/sdl/pointer_events.h"
 #include "platform/backends/sdl/process.h"
-#include "platform/backends/sdl/script_driver.h"
+#include "platform/backends/sdl/script_events.h"
 #include "platform/backends/sdl/start_timing.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/prefs.h"
 #include "platform/render/draw_system.h"
+#include "platform/host/frame_loop.h"
+#include "platform/host/script_player.h"
+#include "platform/host/trace_file.h"
 #include "platform/render/svg.h"
 
 namespace al {
@@ -40,10 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kEps = kTimeSlack;
-constexpr float kLongestFrame = 1.0f / 15;  // a stall is not replayed as a leap of game time
-// Every frame moves the clock on, so that a recording's times tell every frame apart.
-constexpr float kShortestFrame = 1e-4f;
 constexpr float kPhoneAspect = 9.0f / 16.0f;
 // Frames of a scene change run one after another without being presented, up to this many;
 // a change that takes longer goes on at the display's pace.
@@ -54,7 +52,7 @@ std::string PngBeside(const std::string& svg) { return svg.substr(0, svg.size() 
 
 class WindowApp {
  public:
-  explicit WindowApp(const AppOptions& o) : o_(o) {}
+  WindowApp(const AppOptions& o, std::string firstScene) : o_(o), firstScene_(std::move(firstScene)) {}
   ~WindowApp();
   int run();
 
@@ -81,9 +79,9 @@ class WindowApp {
 
   const AppOptions& o_;
   GlDriverWarmup glWarmup_;
+  const std::string firstScene_;
   bool replay_ = false;
-  std::FILE* trace_ = nullptr;
-  bool ownTrace_ = false;
+  TraceFile trace_;
 
   bool sdl_ = false;
   bool ttf_ = false;
@@ -123,8 +121,7 @@ WindowApp::~WindowApp() {
   if (window_) SDL_DestroyWindow(window_);
   engine_.reset();
   if (sdl_) SDL_Quit();
-  if (trace_) std::fflush(trace_);
-  if (ownTrace_) std::fclose(trace_);
+  trace_.flush();
   if (recorder_) recorder_->flush();
   if (recordFile_) std::fclose(recordFile_);
 }
@@ -144,17 +141,13 @@ int WindowApp::run() {
     }
   }
   replay_ = !o_.script.empty() || o_.frames >= 0 || o_.seconds >= 0;
-  if (o_.trace == "-") {
-    trace_ = stdout;
-  } else if (!o_.trace.empty()) {
-    trace_ = std::fopen(o_.trace.c_str(), "w");
-    if (!trace_) {
-      std::fprintf(stderr, "alienlab: cannot write trace \"%s\"\n", o_.trace.c_str());
+  {
+    std::string err;
+    if (!trace_.open(o_.trace, err)) {
+      std::fprintf(stderr, "alienlab: %s\n", err.c_str());
       return 2;
     }
-    ownTrace_ = true;
   }
-  if (trace_) std::setvbuf(trace_, nullptr, _IOFBF, 1 << 16);
   if (!o_.record.empty()) {
     recordFile_ = std::fopen(o_.record.c_str(), "w");
     if (!recordFile_) {
@@ -173,7 +166,7 @@ int WindowApp::run() {
     std::fprintf(stderr, "alienlab: %s\n", err.c_str());
     return 2;
   }
-  engine_->setTrace(trace_);
+  engine_->setTrace(trace_.file());
   NoteStartStep("engine set up");
   auto noWindow = [this](const std::string& why) {
     std::fprintf(stderr, "alienlab: %s\n", why.c_str());
@@ -374,44 +367,38 @@ void WindowApp::openText() {
 
 bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
   Engine& engine = *engine_;
-  const double endTime = RunEndTime(o_, script);
-  ScriptDriver driver(engine, std::move(script), SDL_GetWindowID(window_), [this] { pumpEvents(); }, o_.dt);
-  if (recorder_) driver.onDirect = [this](const ScriptCommand& c) { recorder_->command(c); };
-  bool opened = false;
-  Clock::time_point last = Clock::now(), next = last;
-  for (int64_t frame = 0;; ++frame) {
-    float dt = driver.frameTime();
+  ScriptEvents events(SDL_GetWindowID(window_), [this] { pumpEvents(); });
+  if (recorder_) events.onApplied = [this](const ScriptCommand& c) { recorder_->command(c); };
+  ScriptPlayer player(engine, std::move(script), events, o_.dt);
+  FrameLoop frames(engine, firstScene_);
+  if (replay_) frames.fixedLength(o_, player.script());
+  Clock::time_point next = Clock::now();
+  for (;;) {
+    float dt = player.frameTime();
     if (replay_) {
-      if (o_.frames >= 0) {
-        if (frame >= o_.frames) break;
-      } else {
-        double t = frame == 0 ? 0.0 : engine.time() + static_cast<double>(dt) * engine.timeScale();
-        if (t + kEps >= endTime) break;
-      }
+      if (!frames.more(dt)) break;
     } else {
       // A minimised window runs no frames; the clock starts again when it comes back, with a
-      // frame of the usual length. The first frame has that length too: nothing came before it.
+      // frame of the usual length.
       const bool waited = paused_;
       waitInBackground();
       if (engine.quitRequested()) break;
       Clock::time_point now = Clock::now();
-      if (waited) last = next = now;
-      if (frame > 0 && !waited)
-        dt = std::clamp(std::chrono::duration<float>(now - last).count(), kShortestFrame, kLongestFrame);
-      last = now;
+      if (waited) {
+        next = now;
+        frames.restart();
+      }
+      dt = frames.measure(now, dt);
     }
-    engine.beginFrame(dt);
+    if (!frames.begin(dt)) break;
     if (recorder_) recorder_->frame(engine.time(), dt);
-    if (!opened) {
-      opened = true;
-      if (!engine.openFirstScene("Root")) break;
+    if (replay_) {
+      events.setScale(scale_);
+      player.frame();
     }
-    if (replay_) driver.frame(scale_);
     pumpEvents();
     if (recorder_) recorder_->flush();
-    if (engine.quitRequested() || engine.failed()) break;
-    engine.update();
-    if (engine.failed()) break;
+    if (!frames.update()) break;
     keyboard_.sync();
     ReapChildren();
     // A frame that is not presented waits for no display: the next one starts at once.
@@ -685,12 +672,12 @@ void WindowApp::waitForFrame(Clock::time_point due) {
 }  // namespace
 }  // namespace sdl
 
-int RunWindowed(const AppOptions& options) {
+int RunWindowed(const AppOptions& options, const std::string& firstScene) {
   // A desktop has no store: there a donation cannot be made unless --store test asks for the
   // test store.
   AppOptions o = options;
   if (o.store.empty()) o.store = "none";
-  sdl::WindowApp app(o);
+  sdl::WindowApp app(o, firstScene);
   return app.run();
 }
 

@@ -14,12 +14,14 @@
 // Keys: F12 writes a screenshot of the window (alienlab-YYYYMMDD-HHMMSS.png in the current
 // folder); while the app shows its on-screen keyboard, typing goes into it. --snapshot FILE.svg writes, when the run ends, the last frame as the runner's
 // SVG and the window's picture of the same frame next to it as FILE.png.
+#include <string>
+
 #include "platform/backends/headless/options.h"
 
 namespace al {
 
-// Returns the exit status: 0 normal end; 1 no display or the app failed; 2 bad arguments
+// Runs the app from its first scene. Returns the exit status: 0 normal end; 1 no display or the app failed; 2 bad arguments
 // or a bad script line. Messages go to standard error.
-int RunWindowed(const AppOptions& options);
+int RunWindowed(const AppOptions& options, const std::string& firstScene);
 
 }  // namespace al

@@ -201,8 +201,15 @@ export function loaded() {
   try { sessionStorage.removeItem(REFETCH); } catch (_) { /* storage blocked */ }
 }
 
+// The worker takes the files this visit has loaded from the browser's cache: it is registered
+// once they are in (the later content, and the tab's icon, which the browser asks for when
+// the page has loaded), so that a first visit fetches each file once.
+const ICON_WAIT_MS = 500;
 export function registerServiceWorker() {
   const sw = navigator.serviceWorker;
   if (!sw || params.has('nosw')) return;
-  sw.register('sw.js').catch((e) => console.error('WEB: no offline copy: ' + e.message));
+  const register = () => setTimeout(() => sw.register('sw.js')
+    .catch((e) => console.error('WEB: no offline copy: ' + e.message)), ICON_WAIT_MS);
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
 }

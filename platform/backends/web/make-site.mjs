@@ -109,7 +109,8 @@ function packContent(dir, names) {
 // The page's ES modules: page.js starts them all (index.html names each for the browser to fetch
 // at once) but for bench.js, which only a page asked for it loads.
 const pageModules = ['page.js', 'module.js', 'params.js', 'notice.js', 'loader.js', 'drawlist.js', 'layout.js', 'draw2d.js',
-  'webgl.js', 'canvas.js', 'audio.js', 'prefs.js', 'frames.js', 'input.js', 'links.js', 'landscape.js', 'bench.js'];
+  'webgl.js', 'canvas.js', 'audio.js', 'prefs.js', 'frames.js', 'input.js', 'links.js', 'landscape.js', 'record.js',
+  'bench.js'];
 const firstModules = pageModules.filter((f) => f !== 'bench.js');
 
 fs.rmSync(out, { recursive: true, force: true });

@@ -3,7 +3,7 @@
 // and hands the engine the player's pointers, the screen, sound, visibility and preferences.
 // This file starts the page's parts and gives window.alienlab, the page's test interface.
 import { M, bind, text, cString, withBytes, moduleMessage, ask } from './module.js';
-import { params, replay, startArgs, checkParameters, Refused } from './params.js';
+import { params, replay, recording, startArgs, checkParameters, Refused } from './params.js';
 import { fail } from './notice.js';
 import { startModule, unpackContent, fetchBytes, broken, cannotLoad, loaded, hideProgress, registerServiceWorker } from './loader.js';
 
@@ -11,8 +11,9 @@ import { startModule, unpackContent, fetchBytes, broken, cannotLoad, loaded, hid
 // fetch them as it reads the page, so they are in (or on their way) by then, and the module's
 // files are asked for without waiting for them. `game` holds them once they are in.
 const parts = Promise.all([import('./canvas.js'), import('./frames.js'), import('./input.js'), import('./audio.js'),
-  import('./prefs.js'), import('./links.js'), import('./landscape.js')])
-  .then(([canvas, frames, input, audio, prefs, links, landscape]) => ({ canvas, frames, input, audio, prefs, links, landscape }));
+  import('./prefs.js'), import('./links.js'), import('./landscape.js'), import('./record.js')])
+  .then(([canvas, frames, input, audio, prefs, links, landscape, record]) =>
+    ({ canvas, frames, input, audio, prefs, links, landscape, record }));
 parts.catch(() => {});  // its failure is reported where it is awaited
 let game = null;
 
@@ -42,6 +43,8 @@ const api = window.alienlab = {
   },
   // The game time of the last frame, in seconds.
   time: () => M ? M._alien_time() : 0,
+  // With `record`: the session so far as a runner script, ending in `quit` at frame(); else null.
+  recording: () => recording ? (M ? text(M._alien_recording()) : '') : null,
   setPref: (key, value) => {
     const k = cString(key), v = cString(value);
     M._alien_pref_set(k, v);
@@ -111,6 +114,7 @@ async function load() {
     if (!replay) game.prefs.restorePrefs();
     try {
       startApp(script);
+      if (recording) M._alien_record();
     } catch (e) {
       // A refused parameter is the visitor's, and a replay's own options may be wrong; a
       // module that lacks an entry, or a player's page (whose options are the page's own)
@@ -136,6 +140,7 @@ function setUpPage() {
   // A player's page may stay open for days: it keeps the end of its trace only. A replay's,
   // or a recorded session's, trace is kept whole.
   if (!replay && !params.has('record')) M._alien_trace_limit(0);
+  if (recording) game.record.addSaveButton(api.recording);
   game.input.watchInput();
   game.canvas.watchScreen();
   game.frames.watchVisibility();
@@ -147,11 +152,9 @@ function firstFrame() {
   resolveReady();
   // The later content, sound, the icons and the offline copy wait until the first frame
   // is on screen.
-  if (!replay) {
-    loadMoreContent();
-    setTimeout(game.audio.openAudio, 0);
-  }
-  registerServiceWorker();
+  const more = replay ? Promise.resolve() : loadMoreContent();
+  if (!replay) setTimeout(game.audio.openAudio, 0);
+  more.then(registerServiceWorker);
 }
 
 async function loadMoreContent() {

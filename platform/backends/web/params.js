@@ -3,6 +3,8 @@
 export const params = new URLSearchParams(location.search);
 // A replay runs a script (or a fixed frame time) and takes no input from the player.
 export const replay = params.has('script') || params.has('dt');
+// The player's session written down as a script the headless runner replays.
+export const recording = params.has('record') && !replay;
 export const traceToConsole = params.get('trace') === 'console';
 // Frames per animation frame in replay mode (a test runs a long script faster).
 export const speed = Math.max(1, Math.min(1000, parseInt(params.get('speed') || '1', 10) || 1));

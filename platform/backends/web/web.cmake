@@ -30,7 +30,7 @@ add_link_options(-fwasm-exceptions)
 alien_module(al_platform platform platform/core platform/ui platform/anim platform/audio
              platform/tween platform/physics2d platform/render platform/stream platform/store)
 target_link_libraries(al_platform PUBLIC web_json web_box2d)
-alien_module(al_headless platform platform/backends/headless)
+alien_module(al_headless platform platform/backends/headless platform/host)
 target_link_libraries(al_headless PUBLIC al_platform)
 alien_module(al_app app framework scenes sound ui util)
 target_link_libraries(al_app PUBLIC al_platform)
@@ -48,7 +48,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/backends/web/memory_fil
 # The backend is the engine's: it sees the platform's include folder only.
 alien_module(al_web platform platform/backends/web)
 target_link_libraries(al_web PUBLIC al_headless al_platform)
-add_executable(alienlab_web $<TARGET_OBJECTS:al_web>)
+add_executable(alienlab_web ${CMAKE_SOURCE_DIR}/apps/web_main.cpp $<TARGET_OBJECTS:al_web>)
 set_target_properties(alienlab_web PROPERTIES OUTPUT_NAME alienlab SUFFIX ".js")
 target_link_libraries(alienlab_web PRIVATE al_app al_headless al_platform)
 target_link_options(alienlab_web PRIVATE

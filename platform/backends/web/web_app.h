@@ -12,12 +12,14 @@
 
 #include "platform/backends/headless/options.h"
 #include "platform/backends/headless/script.h"
+#include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/web/trace_keeper.h"
 #include "platform/core/input.h"
 
 namespace al {
 
 class Engine;
+class FrameLoop;
 class ReplaySession;
 
 namespace web {
@@ -29,10 +31,13 @@ class WebApp {
   WebApp();
   ~WebApp();
 
+  // The scene the app starts from, named by the program before the page starts it.
+  void setFirstScene(std::string name) { firstScene_ = std::move(name); }
   // Starts the engine with the run's script, already read (see ReadRunScript); false with a
   // message (no content, a setting that cannot be used).
   bool start(const AppOptions& options, std::vector<ScriptCommand> script, bool replay, std::string& error);
-  // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`.
+  // One animation frame. Replay mode advances by the fixed frame time, whatever `wallSeconds`;
+  // play mode by `wallSeconds` within the longest-frame rule.
   FrameResult frame(double wallSeconds);
 
   // True when the last frame left a scene change under way (see Engine::sceneChangePending);
@@ -41,9 +46,20 @@ class WebApp {
 
   void pointer(PointerInput::Phase phase, int id, float x, float y);
   void setScreen(int width, int height, float dpi);
-  // Page hidden or shown: the pause hooks run and pointers held down are let go.
+  // Page hidden: a frame of the shortest length runs in which pointers held down are let go
+  // and the pause hooks run (the game's clock stops as the page goes); no frames run until it
+  // is shown; the first frame after that runs the resume hooks.
   void setHidden(bool hidden);
   void quit();
+
+  // From the next frame on (play mode only), the session is written down as a runner script
+  // that replays it (see SessionRecorder): what the player hands the app between two frames
+  // is written in the later one, where the runner's commands of that frame act.
+  void record();
+  bool recording() const { return recordOn_; }
+  // The session so far, ending in a quit in the frame after the last one run, so that its
+  // replay traces every line the page has traced so far. Empty without record().
+  std::string recordingText();
 
   // The trace so far, one event a line, as the headless runner writes it: all of it, or its
   // last lines only once limitTrace() has been called.
@@ -64,15 +80,34 @@ class WebApp {
  private:
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ReplaySession> session_;
+  std::unique_ptr<FrameLoop> loop_;
+  std::string firstScene_;
   bool replay_ = false;
-  bool opened_ = false;
   bool hidden_ = false;
   bool ended_ = false;
+  bool opened_ = false;  // the first frame has run (the first scene is open)
   int64_t frames_ = 0;
   std::vector<PointerInput> down_;  // pointers pressed and not yet released, where they were last
 
   TraceKeeper trace_;
   unsigned long prefsStamp_ = 0;
+
+  // What the app met since the last frame, written in the next one.
+  struct Unrecorded {
+    enum class Kind { Pointer, Screen } kind;
+    PointerInput pointer;
+    int width = 0, height = 0;
+  };
+  void recordFrame(float frameTime);
+  void playFrame(double wallSeconds, bool pausing);
+  void pauseNow();
+  bool resumePending_ = false;
+  RecordedStart recordedStart(float frameTime) const;
+  bool recordOn_ = false;
+  AppOptions options_;
+  std::unique_ptr<SessionRecorder> recorder_;  // from the first recorded frame on
+  std::string recorded_;
+  std::vector<Unrecorded> unrecorded_;
 };
 
 // The one app of the page.

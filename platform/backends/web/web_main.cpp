@@ -9,7 +9,7 @@
 
 #include "platform/backends/headless/options.h"
 #include "platform/backends/headless/refs.h"
-#include "platform/backends/headless/runner.h"
+#include "platform/host/script_player.h"
 #include "platform/backends/headless/script.h"
 #include "platform/core/object.h"
 #include "platform/core/prefs.h"
@@ -102,6 +102,13 @@ EMSCRIPTEN_KEEPALIVE void alien_pointer(int phase, int id, float x, float y) {
 EMSCRIPTEN_KEEPALIVE void alien_screen(int w, int h, float dpi) { App().setScreen(w, h, dpi); }
 EMSCRIPTEN_KEEPALIVE void alien_hidden(int hidden) { App().setHidden(hidden != 0); }
 EMSCRIPTEN_KEEPALIVE void alien_quit() { App().quit(); }
+// The player's session is recorded from the next frame on; alien_recording gives it so far as
+// a runner script (empty when not recording).
+EMSCRIPTEN_KEEPALIVE void alien_record() { App().record(); }
+EMSCRIPTEN_KEEPALIVE const char* alien_recording() {
+  g_text = App().recordingText();
+  return g_text.data();
+}
 EMSCRIPTEN_KEEPALIVE int alien_prefs_changed() { return App().prefsChanged() ? 1 : 0; }
 
 // The game time of the last frame, in seconds.
@@ -246,5 +253,3 @@ EMSCRIPTEN_KEEPALIVE int alien_audio(float* out, int frames, int rate) {
 
 }  // extern "C"
 
-// The page starts the app (alien_start) once its files are in; main only keeps the module up.
-int main() { return 0; }
