@@ -42,10 +42,8 @@ export function create(canvas, font) {
     for (let i = 0; i < list.count; ++i) {
       const c = list.at(i);
       if (c.kind === 5) {  // text
-        if (c.fillA <= 0) continue;
-        const t = list.textOf(c.text);
-        if (!t.s) continue;
-        placeText(c, sx, sy, m);
+        const t = placeText(list, c, sx, sy, m);
+        if (!t) continue;
         g.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
         if (c.fontSize !== fontSize) {
           fontSize = c.fontSize;

@@ -346,10 +346,8 @@ export function create(canvas, font) {
         const c = list.at(i);
         const kind = c.kind, fi = c.fill, si = c.stroke, strokeW = c.strokeWidth, stroked = c.stroked;
         if (kind === 5) {
-          if (c.fillA <= 0) continue;
-          const t = list.textOf(c.text);
-          if (!t.s) continue;
-          placeText(c, sx, sy, m);
+          const t = placeText(list, c, sx, sy, m);
+          if (!t) continue;
           // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
           const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
           const quarters = Math.max(4, Math.round(c.fontSize * scale * 4));
