@@ -151,7 +151,7 @@ async function gpuPage(url, setup) {
 }
 // The player's page, past the title and its first touch (which opens the sound).
 async function playerPage(query) {
-  const p = await gpuPage(base + '?nosw&' + query);
+  const p = await gpuPage(base + '?nosw&bench&' + query);
   await p.page.evaluate(() => window.alienlab.ready);
   p.firstFrame = await p.page.evaluate(() => window.alienlab.firstFrameTime);
   p.payload = [...p.fetched];
@@ -425,7 +425,7 @@ const HOLD_MS = 60;  // a finger's tap: press, then release this much later
 async function soundPage(browser, tap) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
-  await page.goto(base + '?nosw' + (process.argv[3] ? '&' + process.argv[3] : ''));
+  await page.goto(base + '?nosw&bench' + (process.argv[3] ? '&' + process.argv[3] : ''));
   await page.evaluate(() => window.alienlab.ready);
   await page.waitForFunction(() => window.alienlab.trace().includes('scene.unload Title'), null, { timeout: 15000 });
   if (tap.calibrate) await tap.calibrate(page);

@@ -183,7 +183,7 @@ await run(await setUp(), [
         return Real.prototype.resume.call(stub.contexts[0]);
       };
     });
-    await page.goto(env.base + '?nosw');
+    await page.goto(env.base + '?nosw&bench');
     await page.evaluate(() => window.alienlab.ready);
     await until(page, () => window.alienlab.trace().includes('scene.unload Title'), null, 'the home screen');
     // The sound of the next tap on `ref`, or null when none is heard within `ms`.
@@ -228,7 +228,7 @@ await run(await setUp(), [
     async (env) => {
       const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
       const { context, page } = await newPage(env, PHONE);
-      await page.goto(env.base + '?nosw' + (path === 'worklet' ? '' : '&audio=scriptprocessor'));
+      await page.goto(env.base + '?nosw&bench' + (path === 'worklet' ? '' : '&audio=scriptprocessor'));
       await page.evaluate(() => window.alienlab.ready);
       await until(page, () => window.alienlab.trace().includes('scene.unload Title'), null, 'the home screen');
       const tapOn = async (ref) => {

@@ -29,15 +29,17 @@ try {
   process.exit(1);
 }
 
-// A classic script made small: blanks and comments out, locals renamed; its top-level names
-// too where no other script reaches them (`keep` names those that stay). A function called
+// A script made small: blanks and comments out, locals renamed; its top-level names too where
+// no other script reaches them (`keep` names those that stay), as in every ES module (`module`:
+// what it exports keeps its name). A function called
 // from one place stays a function of its own: put in its caller's place it becomes a function
 // expression made anew on every call, garbage on every frame where the caller is a drawing loop.
-async function minify(name, code, { toplevel = false, keep = [] } = {}) {
+async function minify(name, code, { toplevel = false, module = false, keep = [] } = {}) {
   try {
     const result = await terser.minify(code, {
       ecma: 2020,
       toplevel,
+      module,
       compress: { passes: 2, reduce_funcs: false },
       mangle: { reserved: keep },
       format: { comments: false },
@@ -104,6 +106,13 @@ function packContent(dir, names) {
   return Buffer.concat(parts);
 }
 
+// The page's ES modules: page.js starts them all (index.html names each for the browser to fetch
+// at once) but for bench.js, which only a page asked for it loads.
+const pageModules = ['page.js', 'module.js', 'params.js', 'notice.js', 'loader.js', 'drawlist.js', 'layout.js', 'draw2d.js',
+  'webgl.js', 'canvas.js', 'audio.js', 'prefs.js', 'frames.js', 'input.js', 'links.js', 'landscape.js', 'record.js',
+  'bench.js'];
+const firstModules = pageModules.filter((f) => f !== 'bench.js');
+
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
@@ -123,11 +132,20 @@ const size = (f) => fs.statSync(path.join(out, f)).size;
 // The page's loading bar counts the bytes it has been handed, which a host that compresses
 // sends fewer of: the page knows each file's size from the build instead.
 const loaded = ['alienlab.wasm', 'content.pack', 'alienlab.js', 'content-more.pack'];
-write('page.js', await minify('page.js', fs.readFileSync(path.join(here, 'page.js'), 'utf8')
-  .replace('@SIZES@', JSON.stringify(Object.fromEntries(loaded.map((f) => [f, size(f)]))))));
-write('webgl.js', await minify('webgl.js', fs.readFileSync(path.join(here, 'webgl.js'), 'utf8')));
+for (const name of pageModules) {
+  let code = fs.readFileSync(path.join(here, name), 'utf8');
+  if (name === 'loader.js') code = code.replace('@SIZES@', JSON.stringify(Object.fromEntries(loaded.map((f) => [f, size(f)]))));
+  write(name, await minify(name, code, { module: true }));
+}
 write('sound-worklet.js', await minify('sound-worklet.js', fs.readFileSync(path.join(here, 'sound-worklet.js'), 'utf8')));
-write('index.html', fs.readFileSync(path.join(here, 'index.html')));
+// Every module the page starts with is fetched as the page is read, not one import after another.
+const preloads = firstModules.filter((f) => f !== 'page.js').map((f) => `<link rel="modulepreload" href="${f}">`).join('\n');
+const page = fs.readFileSync(path.join(here, 'index.html'), 'utf8');
+if (!page.includes('@MODULES@')) {
+  console.error('web: index.html has no @MODULES@ line for the page\'s modules');
+  process.exit(1);
+}
+write('index.html', page.replace('@MODULES@', preloads));
 const icons = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 for (const icon of icons) write(icon, fs.readFileSync(path.join(iconDir, icon)));
 write('manifest.webmanifest', JSON.stringify({
@@ -150,7 +168,7 @@ write('manifest.webmanifest', JSON.stringify({
 // The offline copy: the worker installs these files only when each has the size and SHA-256
 // written here, so a copy is always one whole build. Its version is the build's: any changed
 // file makes a new worker, which the browser installs and which replaces the old copy.
-const cached = ['./', 'index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
+const cached = ['./', 'index.html', 'page.css', ...pageModules, 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
   'manifest.webmanifest', 'sound-worklet.js', ...icons];
 const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(path.join(out, f))).digest('hex');
 // './' is the page itself, as every host serves it.
@@ -163,7 +181,7 @@ write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), '
 // the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.css', 'page.js', 'webgl.js', 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.css', ...firstModules, 'alienlab.js', 'alienlab.wasm', 'content.pack']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

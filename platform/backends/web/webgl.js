@@ -3,450 +3,444 @@
 // outlined by their distance to the edge in the fragment shader; polygons and meshes are
 // triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
 // corners; texts are quads over an atlas of labels drawn once with the browser's fonts. A frame
-// uploads only one buffer of transforms, colours and boxes. AlienWebGL.create gives null where
-// WebGL2 is missing; AlienWebGL.hardware() tells whether it is worth using here.
-'use strict';
-window.AlienWebGL = (function () {
-  const FLOATS = 24;  // per instance: a(4) b(4) matrix(4) translation, kind, stroke width(4) fill(4) stroke(4)
-  const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
-  const ATLAS = 2048, PAD = 3;
-  const MITER_LIMIT = 10;
+// uploads only one buffer of transforms, colours and boxes. create() gives null where WebGL2
+// is missing; hardware() tells whether it is worth using here.
+import { placeShape, placeText } from './layout.js';
 
-  const VERTEX = `#version 300 es
-    precision highp float;
-    in float a_vertex;
-    in vec4 i_a, i_b, i_m, i_t, i_fill, i_stroke;
-    uniform vec2 u_size;
-    out vec2 v_local;
-    out vec4 v_a, v_b, v_fill, v_stroke;
-    flat out int v_kind;
-    out float v_strokeWidth;
-    void main() {
-      int vid = int(a_vertex + 0.5);
-      int kind = int(i_t.z + 0.5);
-      vec2 p;
-      if (kind == ${SOLID}) {
-        int k = vid < 3 ? vid : (vid == 3 ? 0 : vid - 2);
-        p = k == 0 ? i_a.xy : k == 1 ? i_a.zw : k == 2 ? i_b.xy : i_b.zw;
+const FLOATS = 24;  // per instance: a(4) b(4) matrix(4) translation, kind, stroke width(4) fill(4) stroke(4)
+const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
+const ATLAS = 2048, PAD = 3;
+const MITER_LIMIT = 10;
+
+const VERTEX = `#version 300 es
+  precision highp float;
+  in float a_vertex;
+  in vec4 i_a, i_b, i_m, i_t, i_fill, i_stroke;
+  uniform vec2 u_size;
+  out vec2 v_local;
+  out vec4 v_a, v_b, v_fill, v_stroke;
+  flat out int v_kind;
+  out float v_strokeWidth;
+  void main() {
+    int vid = int(a_vertex + 0.5);
+    int kind = int(i_t.z + 0.5);
+    vec2 p;
+    if (kind == ${SOLID}) {
+      int k = vid < 3 ? vid : (vid == 3 ? 0 : vid - 2);
+      p = k == 0 ? i_a.xy : k == 1 ? i_a.zw : k == 2 ? i_b.xy : i_b.zw;
+    } else {
+      vec2 c = vid == 0 || vid == 3 ? vec2(0.0, 0.0) : vid == 1 ? vec2(1.0, 0.0) : vid == 2 || vid == 4 ? vec2(1.0, 1.0)
+                                                                                                 : vec2(0.0, 1.0);
+      if (kind == ${TEXT}) {
+        p = i_a.xy + c * i_a.zw;
+        v_b = vec4(mix(i_b.xy, i_b.zw, c), 0.0, 0.0);
       } else {
-        vec2 c = vid == 0 || vid == 3 ? vec2(0.0, 0.0) : vid == 1 ? vec2(1.0, 0.0) : vid == 2 || vid == 4 ? vec2(1.0, 1.0)
-                                                                                                   : vec2(0.0, 1.0);
-        if (kind == ${TEXT}) {
-          p = i_a.xy + c * i_a.zw;
-          v_b = vec4(mix(i_b.xy, i_b.zw, c), 0.0, 0.0);
-        } else {
-          // A margin for the outline's outer half and a pixel and a half of smoothing.
-          float scale = min(length(i_m.xy), length(i_m.zw));
-          float margin = i_t.w * 0.5 + 1.5 / max(scale, 1e-6);
-          p = i_a.xy - vec2(margin) + c * (i_a.zw + vec2(2.0 * margin));
-          v_b = i_b;
-        }
+        // A margin for the outline's outer half and a pixel and a half of smoothing.
+        float scale = min(length(i_m.xy), length(i_m.zw));
+        float margin = i_t.w * 0.5 + 1.5 / max(scale, 1e-6);
+        p = i_a.xy - vec2(margin) + c * (i_a.zw + vec2(2.0 * margin));
+        v_b = i_b;
       }
-      vec2 px = vec2(i_m.x * p.x + i_m.z * p.y + i_t.x, i_m.y * p.x + i_m.w * p.y + i_t.y);
-      gl_Position = vec4(px.x / u_size.x * 2.0 - 1.0, 1.0 - px.y / u_size.y * 2.0, 0.0, 1.0);
-      v_local = p;
-      v_a = i_a;
-      v_fill = clamp(i_fill, 0.0, 1.0);
-      v_stroke = clamp(i_stroke, 0.0, 1.0);
-      v_kind = kind;
-      v_strokeWidth = i_t.w;
-    }`;
+    }
+    vec2 px = vec2(i_m.x * p.x + i_m.z * p.y + i_t.x, i_m.y * p.x + i_m.w * p.y + i_t.y);
+    gl_Position = vec4(px.x / u_size.x * 2.0 - 1.0, 1.0 - px.y / u_size.y * 2.0, 0.0, 1.0);
+    v_local = p;
+    v_a = i_a;
+    v_fill = clamp(i_fill, 0.0, 1.0);
+    v_stroke = clamp(i_stroke, 0.0, 1.0);
+    v_kind = kind;
+    v_strokeWidth = i_t.w;
+  }`;
 
-  const FRAGMENT = `#version 300 es
-    precision highp float;
-    in vec2 v_local;
-    in vec4 v_a, v_b, v_fill, v_stroke;
-    flat in int v_kind;
-    in float v_strokeWidth;
-    uniform sampler2D u_atlas;
-    out vec4 o_color;
-    void main() {
-      if (v_kind == ${SOLID}) {
-        o_color = vec4(v_fill.rgb * v_fill.a, v_fill.a);
-        return;
-      }
-      if (v_kind == ${TEXT}) {
-        float t = texture(u_atlas, v_b.xy).a * v_fill.a;
-        o_color = vec4(v_fill.rgb * t, t);
-        return;
-      }
-      vec2 half_ = v_a.zw * 0.5;
-      vec2 q = v_local - (v_a.xy + half_);
-      float d;
-      if (v_kind == ${BOX}) {
-        float r = min(v_b.x, min(half_.x, half_.y));
-        vec2 e = abs(q) - half_ + vec2(r);
-        d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
-      } else {
-        vec2 rr = max(half_, vec2(1e-6));
-        float k = length(q / rr);
-        vec2 grad = q / (rr * rr) / max(k, 1e-6);
-        d = (k - 1.0) / max(length(grad), 1e-6);
-      }
-      float aa = max(fwidth(d), 1e-6);
-      float fill = clamp(0.5 - d / aa, 0.0, 1.0) * v_fill.a;
-      vec4 c = vec4(v_fill.rgb * fill, fill);
-      if (v_stroke.a > 0.0 && v_strokeWidth > 0.0) {
-        float s = clamp(0.5 - (abs(d) - v_strokeWidth * 0.5) / aa, 0.0, 1.0) * v_stroke.a;
-        c = vec4(v_stroke.rgb * s, s) + c * (1.0 - s);
-      }
-      if (c.a <= 0.0) discard;
-      o_color = c;
-    }`;
+const FRAGMENT = `#version 300 es
+  precision highp float;
+  in vec2 v_local;
+  in vec4 v_a, v_b, v_fill, v_stroke;
+  flat in int v_kind;
+  in float v_strokeWidth;
+  uniform sampler2D u_atlas;
+  out vec4 o_color;
+  void main() {
+    if (v_kind == ${SOLID}) {
+      o_color = vec4(v_fill.rgb * v_fill.a, v_fill.a);
+      return;
+    }
+    if (v_kind == ${TEXT}) {
+      float t = texture(u_atlas, v_b.xy).a * v_fill.a;
+      o_color = vec4(v_fill.rgb * t, t);
+      return;
+    }
+    vec2 half_ = v_a.zw * 0.5;
+    vec2 q = v_local - (v_a.xy + half_);
+    float d;
+    if (v_kind == ${BOX}) {
+      float r = min(v_b.x, min(half_.x, half_.y));
+      vec2 e = abs(q) - half_ + vec2(r);
+      d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
+    } else {
+      vec2 rr = max(half_, vec2(1e-6));
+      float k = length(q / rr);
+      vec2 grad = q / (rr * rr) / max(k, 1e-6);
+      d = (k - 1.0) / max(length(grad), 1e-6);
+    }
+    float aa = max(fwidth(d), 1e-6);
+    float fill = clamp(0.5 - d / aa, 0.0, 1.0) * v_fill.a;
+    vec4 c = vec4(v_fill.rgb * fill, fill);
+    if (v_stroke.a > 0.0 && v_strokeWidth > 0.0) {
+      float s = clamp(0.5 - (abs(d) - v_strokeWidth * 0.5) / aa, 0.0, 1.0) * v_stroke.a;
+      c = vec4(v_stroke.rgb * s, s) + c * (1.0 - s);
+    }
+    if (c.a <= 0.0) discard;
+    o_color = c;
+  }`;
 
-  function compile(gl, type, source) {
-    const s = gl.createShader(type);
-    gl.shaderSource(s, source);
-    gl.compileShader(s);
-    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
-    return s;
+function compile(gl, type, source) {
+  const s = gl.createShader(type);
+  gl.shaderSource(s, source);
+  gl.compileShader(s);
+  if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
+  return s;
+}
+
+// Triangles (x0 y0 x1 y1 x2 y2 each) filling a simple polygon, by ear clipping.
+function triangulate(pts) {
+  const n = pts.length / 2;
+  const out = [];
+  if (n < 3) return out;
+  let area = 0;
+  for (let i = 0, j = n - 1; i < n; j = i++) area += pts[2 * j] * pts[2 * i + 1] - pts[2 * i] * pts[2 * j + 1];
+  const ccw = area > 0;
+  const idx = [];
+  for (let i = 0; i < n; ++i) idx.push(i);
+  const cross = (a, b, c) => (pts[2 * b] - pts[2 * a]) * (pts[2 * c + 1] - pts[2 * a + 1]) -
+    (pts[2 * b + 1] - pts[2 * a + 1]) * (pts[2 * c] - pts[2 * a]);
+  const inside = (p, a, b, c) => {
+    const d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    return ccw ? d1 >= 0 && d2 >= 0 && d3 >= 0 : d1 <= 0 && d2 <= 0 && d3 <= 0;
+  };
+  let guard = 0;
+  while (idx.length > 3 && guard++ < n * n) {
+    let clipped = false;
+    for (let i = 0; i < idx.length; ++i) {
+      const a = idx[(i + idx.length - 1) % idx.length], b = idx[i], c = idx[(i + 1) % idx.length];
+      const turn = cross(a, b, c);
+      if (ccw ? turn <= 0 : turn >= 0) continue;
+      let ear = true;
+      for (const p of idx) {
+        if (p !== a && p !== b && p !== c && inside(p, a, b, c)) { ear = false; break; }
+      }
+      if (!ear) continue;
+      out.push(pts[2 * a], pts[2 * a + 1], pts[2 * b], pts[2 * b + 1], pts[2 * c], pts[2 * c + 1]);
+      idx.splice(i, 1);
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // not simple: what is left is filled as a fan
+  }
+  for (let i = 1; i + 1 < idx.length; ++i) {
+    out.push(pts[2 * idx[0]], pts[2 * idx[0] + 1], pts[2 * idx[i]], pts[2 * idx[i] + 1],
+      pts[2 * idx[i + 1]], pts[2 * idx[i + 1] + 1]);
+  }
+  return out;
+}
+
+// Quads (four corners each) of a closed outline `width` wide, centred on the edges, mitred.
+function outline(pts, width) {
+  const p = [];
+  for (let i = 0; i < pts.length; i += 2) {
+    const k = p.length;
+    if (k && p[k - 2] === pts[i] && p[k - 1] === pts[i + 1]) continue;
+    p.push(pts[i], pts[i + 1]);
+  }
+  if (p.length > 4 && p[0] === p[p.length - 2] && p[1] === p[p.length - 1]) p.length -= 2;
+  const n = p.length / 2;
+  const out = [];
+  if (n < 2) return out;
+  const h = width / 2, off = [];
+  for (let i = 0; i < n; ++i) {
+    const a = (i + n - 1) % n, b = (i + 1) % n;
+    let d0x = p[2 * i] - p[2 * a], d0y = p[2 * i + 1] - p[2 * a + 1];
+    let d1x = p[2 * b] - p[2 * i], d1y = p[2 * b + 1] - p[2 * i + 1];
+    const l0 = Math.hypot(d0x, d0y) || 1, l1 = Math.hypot(d1x, d1y) || 1;
+    d0x /= l0; d0y /= l0; d1x /= l1; d1y /= l1;
+    let mx = -d0y - d1y, my = d0x + d1x;
+    const ml = Math.hypot(mx, my);
+    if (ml < 1e-6) { mx = -d1y; my = d1x; } else { mx /= ml; my /= ml; }
+    const dot = mx * -d1y + my * d1x;
+    const len = Math.min(MITER_LIMIT, 1 / Math.max(Math.abs(dot), 1e-6)) * h;
+    off.push(mx * len, my * len);
+  }
+  for (let i = 0; i < (n === 2 ? 1 : n); ++i) {
+    const j = (i + 1) % n;
+    out.push(p[2 * i] + off[2 * i], p[2 * i + 1] + off[2 * i + 1], p[2 * j] + off[2 * j], p[2 * j + 1] + off[2 * j + 1],
+      p[2 * j] - off[2 * j], p[2 * j + 1] - off[2 * j + 1], p[2 * i] - off[2 * i], p[2 * i + 1] - off[2 * i + 1]);
+  }
+  return out;
+}
+
+// Whether the browser's WebGL2 runs on a graphics processor. Emulated in software (SwiftShader,
+// llvmpipe) it fills pixels many times slower than Canvas 2D's own raster: 3 to 5 frames a
+// second against 50 on a phone-sized screen in headless Chromium without a GPU.
+export function hardware() {
+  const probe = document.createElement('canvas').getContext('webgl2');
+  if (!probe) return false;
+  const info = probe.getExtension('WEBGL_debug_renderer_info');
+  const name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+  const lose = probe.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return !/swiftshader|llvmpipe|softpipe|software/i.test(name);
+}
+
+export function create(canvas, font) {
+  const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, premultipliedAlpha: true,
+    preserveDrawingBuffer: false, powerPreference: 'high-performance' });
+  if (!gl) return null;
+  let program;
+  try {
+    program = gl.createProgram();
+    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
+    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+  } catch (e) {
+    console.error('WEB: no WebGL2 drawing: ' + e.message);
+    return null;
+  }
+  gl.useProgram(program);
+  const uSize = gl.getUniformLocation(program, 'u_size');
+  gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
+  const vao = gl.createVertexArray();
+  gl.bindVertexArray(vao);
+  const corners = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, corners);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 1, 2, 3, 4, 5]), gl.STATIC_DRAW);
+  const aVertex = gl.getAttribLocation(program, 'a_vertex');
+  gl.enableVertexAttribArray(aVertex);
+  gl.vertexAttribPointer(aVertex, 1, gl.FLOAT, false, 0, 0);
+  const instances = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, instances);
+  ['i_a', 'i_b', 'i_m', 'i_t', 'i_fill', 'i_stroke'].forEach((name, k) => {
+    const at = gl.getAttribLocation(program, name);
+    gl.enableVertexAttribArray(at);
+    gl.vertexAttribPointer(at, 4, gl.FLOAT, false, FLOATS * 4, k * 16);
+    gl.vertexAttribDivisor(at, 1);
+  });
+  gl.enable(gl.BLEND);
+  gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+
+  // The label atlas: shelves of labels drawn white, tinted by the shader.
+  const atlas = gl.createTexture();
+  gl.activeTexture(gl.TEXTURE0);
+  gl.bindTexture(gl.TEXTURE_2D, atlas);
+  gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, ATLAS, ATLAS);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+  const scratch = document.createElement('canvas');
+  const sg = scratch.getContext('2d', { willReadFrequently: false });
+  // A label is kept on its text (`t.labels`, by size and alignment) with the atlas generation
+  // it was drawn in; a full atlas starts again under a new generation. `quarters` is the size
+  // in quarter pixels: a whole number, which the key stays too (a fraction would be boxed).
+  let generation = 1, shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
+  function label(t, quarters, align) {
+    const key = quarters * 3 + align;
+    if (!t.labels) t.labels = new Map();
+    let e = t.labels.get(key);
+    if (e && e.generation === generation) return e;
+    const size = quarters / 4;
+    const fontText = size + 'px ' + font;
+    sg.font = fontText;
+    const lines = t.lines;
+    let width = 0;
+    for (const l of lines) width = Math.max(width, sg.measureText(l).width);
+    const lineH = size * 1.2;
+    const cw = Math.ceil(width) + 2 * PAD, ch = Math.ceil(lineH * lines.length) + 2 * PAD;
+    if (cw > ATLAS || ch > ATLAS) return null;
+    if (shelfX + cw > ATLAS) { shelfX = 0; shelfY += shelfH; shelfH = 0; }
+    if (shelfY + ch > ATLAS) { atlasFull = true; return null; }
+    if (scratch.width !== cw || scratch.height !== ch) { scratch.width = cw; scratch.height = ch; } else sg.clearRect(0, 0, cw, ch);
+    sg.font = fontText;
+    sg.fillStyle = '#fff';
+    sg.textBaseline = 'middle';
+    sg.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    const ax = align === 0 ? PAD : align === 2 ? cw - PAD : cw / 2;
+    for (let k = 0; k < lines.length; ++k) sg.fillText(lines[k], ax, ch / 2 + (k - (lines.length - 1) / 2) * lineH);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, shelfX, shelfY, gl.RGBA, gl.UNSIGNED_BYTE, scratch);
+    e = { generation, ax, cw, ch, u0: shelfX / ATLAS, v0: shelfY / ATLAS, u1: (shelfX + cw) / ATLAS, v1: (shelfY + ch) / ATLAS };
+    shelfX += cw;
+    shelfH = Math.max(shelfH, ch);
+    t.labels.set(key, e);
+    return e;
   }
 
-  // Triangles (x0 y0 x1 y1 x2 y2 each) filling a simple polygon, by ear clipping.
-  function triangulate(pts) {
-    const n = pts.length / 2;
-    const out = [];
-    if (n < 3) return out;
-    let area = 0;
-    for (let i = 0, j = n - 1; i < n; j = i++) area += pts[2 * j] * pts[2 * i + 1] - pts[2 * i] * pts[2 * j + 1];
-    const ccw = area > 0;
-    const idx = [];
-    for (let i = 0; i < n; ++i) idx.push(i);
-    const cross = (a, b, c) => (pts[2 * b] - pts[2 * a]) * (pts[2 * c + 1] - pts[2 * a + 1]) -
-      (pts[2 * b + 1] - pts[2 * a + 1]) * (pts[2 * c] - pts[2 * a]);
-    const inside = (p, a, b, c) => {
-      const d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-      return ccw ? d1 >= 0 && d2 >= 0 && d3 >= 0 : d1 <= 0 && d2 <= 0 && d3 <= 0;
-    };
-    let guard = 0;
-    while (idx.length > 3 && guard++ < n * n) {
-      let clipped = false;
-      for (let i = 0; i < idx.length; ++i) {
-        const a = idx[(i + idx.length - 1) % idx.length], b = idx[i], c = idx[(i + 1) % idx.length];
-        const turn = cross(a, b, c);
-        if (ccw ? turn <= 0 : turn >= 0) continue;
-        let ear = true;
-        for (const p of idx) {
-          if (p !== a && p !== b && p !== c && inside(p, a, b, c)) { ear = false; break; }
-        }
-        if (!ear) continue;
-        out.push(pts[2 * a], pts[2 * a + 1], pts[2 * b], pts[2 * b + 1], pts[2 * c], pts[2 * c + 1]);
-        idx.splice(i, 1);
-        clipped = true;
-        break;
-      }
-      if (!clipped) break;  // not simple: what is left is filled as a fan
+  let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
+  function room(n) {
+    if ((used + n) * FLOATS <= data.length) return;
+    const bigger = new Float32Array(Math.max(data.length * 2, (used + n) * FLOATS));
+    bigger.set(data.subarray(0, used * FLOATS));
+    data = bigger;
+  }
+  // Starts an instance and gives its first float: the pixel transform from `m`, the kind and
+  // the colours read from f32 at fi / si (si < 0: none) are written; the caller writes the
+  // shape's eight numbers (from the offset) and the stroke width (offset + 15). Numbers go
+  // straight into `data`, never through arguments, which would box them.
+  function put(kind, f32, fi, si) {
+    room(1);
+    const o = used++ * FLOATS;
+    data[o + 8] = m[0]; data[o + 9] = m[1]; data[o + 10] = m[2]; data[o + 11] = m[3];
+    data[o + 12] = m[4]; data[o + 13] = m[5]; data[o + 14] = kind; data[o + 15] = 0;
+    data[o + 16] = f32[fi]; data[o + 17] = f32[fi + 1]; data[o + 18] = f32[fi + 2]; data[o + 19] = f32[fi + 3];
+    if (si >= 0) {
+      data[o + 20] = f32[si]; data[o + 21] = f32[si + 1]; data[o + 22] = f32[si + 2]; data[o + 23] = f32[si + 3];
+    } else {
+      data[o + 20] = data[o + 21] = data[o + 22] = data[o + 23] = 0;
     }
-    for (let i = 1; i + 1 < idx.length; ++i) {
-      out.push(pts[2 * idx[0]], pts[2 * idx[0] + 1], pts[2 * idx[i]], pts[2 * idx[i] + 1],
-        pts[2 * idx[i + 1]], pts[2 * idx[i + 1] + 1]);
+    return o;
+  }
+  // The instances of solid quads or triangles (a triangle repeats its last corner), eight
+  // numbers each from q, with all but the transform and the colour filled in: a polygon's
+  // are made once and copied whole into each frame's buffer.
+  function solids(q, step) {
+    const n = Math.floor(q.length / step), out = new Float32Array(n * FLOATS);
+    for (let i = 0, k = 0; i < n; ++i, k += step) {
+      const o = i * FLOATS;
+      for (let j = 0; j < 6; ++j) out[o + j] = q[k + j];
+      out[o + 6] = q[k + step - 2];
+      out[o + 7] = q[k + step - 1];
+      out[o + 14] = SOLID;
     }
     return out;
   }
-
-  // Quads (four corners each) of a closed outline `width` wide, centred on the edges, mitred.
-  function outline(pts, width) {
-    const p = [];
-    for (let i = 0; i < pts.length; i += 2) {
-      const k = p.length;
-      if (k && p[k - 2] === pts[i] && p[k - 1] === pts[i + 1]) continue;
-      p.push(pts[i], pts[i + 1]);
+  // Puts the prebuilt instances `inst`, with the transform from `m` and the colour at f32[fi].
+  function putSolids(inst, f32, fi) {
+    const n = inst.length / FLOATS;
+    room(n);
+    const from = used * FLOATS;
+    data.set(inst, from);
+    used += n;
+    const m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5];
+    const r = f32[fi], g = f32[fi + 1], b = f32[fi + 2], a = f32[fi + 3];
+    for (let o = from, end = from + n * FLOATS; o < end; o += FLOATS) {
+      data[o + 8] = m0; data[o + 9] = m1; data[o + 10] = m2; data[o + 11] = m3; data[o + 12] = m4; data[o + 13] = m5;
+      data[o + 16] = r; data[o + 17] = g; data[o + 18] = b; data[o + 19] = a;
     }
-    if (p.length > 4 && p[0] === p[p.length - 2] && p[1] === p[p.length - 1]) p.length -= 2;
-    const n = p.length / 2;
-    const out = [];
-    if (n < 2) return out;
-    const h = width / 2, off = [];
-    for (let i = 0; i < n; ++i) {
-      const a = (i + n - 1) % n, b = (i + 1) % n;
-      let d0x = p[2 * i] - p[2 * a], d0y = p[2 * i + 1] - p[2 * a + 1];
-      let d1x = p[2 * b] - p[2 * i], d1y = p[2 * b + 1] - p[2 * i + 1];
-      const l0 = Math.hypot(d0x, d0y) || 1, l1 = Math.hypot(d1x, d1y) || 1;
-      d0x /= l0; d0y /= l0; d1x /= l1; d1y /= l1;
-      let mx = -d0y - d1y, my = d0x + d1x;
-      const ml = Math.hypot(mx, my);
-      if (ml < 1e-6) { mx = -d1y; my = d1x; } else { mx /= ml; my /= ml; }
-      const dot = mx * -d1y + my * d1x;
-      const len = Math.min(MITER_LIMIT, 1 / Math.max(Math.abs(dot), 1e-6)) * h;
-      off.push(mx * len, my * len);
-    }
-    for (let i = 0; i < (n === 2 ? 1 : n); ++i) {
-      const j = (i + 1) % n;
-      out.push(p[2 * i] + off[2 * i], p[2 * i + 1] + off[2 * i + 1], p[2 * j] + off[2 * j], p[2 * j + 1] + off[2 * j + 1],
-        p[2 * j] - off[2 * j], p[2 * j + 1] - off[2 * j + 1], p[2 * i] - off[2 * i], p[2 * i + 1] - off[2 * i + 1]);
-    }
-    return out;
   }
 
-  // Whether the browser's WebGL2 runs on a graphics processor. Emulated in software (SwiftShader,
-  // llvmpipe) it fills pixels many times slower than Canvas 2D's own raster: 3 to 5 frames a
-  // second against 50 on a phone-sized screen in headless Chromium without a GPU.
-  function hardware() {
-    const probe = document.createElement('canvas').getContext('webgl2');
-    if (!probe) return false;
-    const info = probe.getExtension('WEBGL_debug_renderer_info');
-    const name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
-    const lose = probe.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return !/swiftshader|llvmpipe|softpipe|software/i.test(name);
-  }
+  // Whether a rectangle's edge at pixel coordinate `v` on a canvas `size` pixels long leaves
+  // every pixel wholly on one side of it.
+  const whole = (v, size) => v <= 0 || v >= size || Math.abs(v - Math.round(v)) < 1e-3;
 
-  function create(canvas, font) {
-    const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, premultipliedAlpha: true,
-      preserveDrawingBuffer: false, powerPreference: 'high-performance' });
-    if (!gl) return null;
-    let program;
-    try {
-      program = gl.createProgram();
-      gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
-      gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT));
-      gl.linkProgram(program);
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
-    } catch (e) {
-      console.error('WEB: no WebGL2 drawing: ' + e.message);
-      return null;
-    }
-    gl.useProgram(program);
-    const uSize = gl.getUniformLocation(program, 'u_size');
-    gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
-    const vao = gl.createVertexArray();
-    gl.bindVertexArray(vao);
-    const corners = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, corners);
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 1, 2, 3, 4, 5]), gl.STATIC_DRAW);
-    const aVertex = gl.getAttribLocation(program, 'a_vertex');
-    gl.enableVertexAttribArray(aVertex);
-    gl.vertexAttribPointer(aVertex, 1, gl.FLOAT, false, 0, 0);
-    const instances = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-    ['i_a', 'i_b', 'i_m', 'i_t', 'i_fill', 'i_stroke'].forEach((name, k) => {
-      const at = gl.getAttribLocation(program, name);
-      gl.enableVertexAttribArray(at);
-      gl.vertexAttribPointer(at, 4, gl.FLOAT, false, FLOATS * 4, k * 16);
-      gl.vertexAttribDivisor(at, 1);
-    });
-    gl.enable(gl.BLEND);
-    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
-
-    // The label atlas: shelves of labels drawn white, tinted by the shader.
-    const atlas = gl.createTexture();
-    gl.activeTexture(gl.TEXTURE0);
-    gl.bindTexture(gl.TEXTURE_2D, atlas);
-    gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, ATLAS, ATLAS);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-    const scratch = document.createElement('canvas');
-    const sg = scratch.getContext('2d', { willReadFrequently: false });
-    // A label is kept on its text (`t.labels`, by size and alignment) with the atlas generation
-    // it was drawn in; a full atlas starts again under a new generation. `quarters` is the size
-    // in quarter pixels: a whole number, which the key stays too (a fraction would be boxed).
-    let generation = 1, shelfX = 0, shelfY = 0, shelfH = 0, atlasFull = false;
-    function label(t, quarters, align) {
-      const key = quarters * 3 + align;
-      if (!t.labels) t.labels = new Map();
-      let e = t.labels.get(key);
-      if (e && e.generation === generation) return e;
-      const size = quarters / 4;
-      const fontText = size + 'px ' + font;
-      sg.font = fontText;
-      const lines = t.lines;
-      let width = 0;
-      for (const l of lines) width = Math.max(width, sg.measureText(l).width);
-      const lineH = size * 1.2;
-      const cw = Math.ceil(width) + 2 * PAD, ch = Math.ceil(lineH * lines.length) + 2 * PAD;
-      if (cw > ATLAS || ch > ATLAS) return null;
-      if (shelfX + cw > ATLAS) { shelfX = 0; shelfY += shelfH; shelfH = 0; }
-      if (shelfY + ch > ATLAS) { atlasFull = true; return null; }
-      if (scratch.width !== cw || scratch.height !== ch) { scratch.width = cw; scratch.height = ch; } else sg.clearRect(0, 0, cw, ch);
-      sg.font = fontText;
-      sg.fillStyle = '#fff';
-      sg.textBaseline = 'middle';
-      sg.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-      const ax = align === 0 ? PAD : align === 2 ? cw - PAD : cw / 2;
-      for (let k = 0; k < lines.length; ++k) sg.fillText(lines[k], ax, ch / 2 + (k - (lines.length - 1) / 2) * lineH);
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, shelfX, shelfY, gl.RGBA, gl.UNSIGNED_BYTE, scratch);
-      e = { generation, ax, cw, ch, u0: shelfX / ATLAS, v0: shelfY / ATLAS, u1: (shelfX + cw) / ATLAS, v1: (shelfY + ch) / ATLAS };
-      shelfX += cw;
-      shelfH = Math.max(shelfH, ch);
-      t.labels.set(key, e);
-      return e;
-    }
-
-    let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
-    function room(n) {
-      if ((used + n) * FLOATS <= data.length) return;
-      const bigger = new Float32Array(Math.max(data.length * 2, (used + n) * FLOATS));
-      bigger.set(data.subarray(0, used * FLOATS));
-      data = bigger;
-    }
-    // Starts an instance and gives its first float: the pixel transform from `m`, the kind and
-    // the colours read from f32 at fi / si (si < 0: none) are written; the caller writes the
-    // shape's eight numbers (from the offset) and the stroke width (offset + 15). Numbers go
-    // straight into `data`, never through arguments, which would box them.
-    function put(kind, f32, fi, si) {
-      room(1);
-      const o = used++ * FLOATS;
-      data[o + 8] = m[0]; data[o + 9] = m[1]; data[o + 10] = m[2]; data[o + 11] = m[3];
-      data[o + 12] = m[4]; data[o + 13] = m[5]; data[o + 14] = kind; data[o + 15] = 0;
-      data[o + 16] = f32[fi]; data[o + 17] = f32[fi + 1]; data[o + 18] = f32[fi + 2]; data[o + 19] = f32[fi + 3];
-      if (si >= 0) {
-        data[o + 20] = f32[si]; data[o + 21] = f32[si + 1]; data[o + 22] = f32[si + 2]; data[o + 23] = f32[si + 3];
-      } else {
-        data[o + 20] = data[o + 21] = data[o + 22] = data[o + 23] = 0;
-      }
-      return o;
-    }
-    // The instances of solid quads or triangles (a triangle repeats its last corner), eight
-    // numbers each from q, with all but the transform and the colour filled in: a polygon's
-    // are made once and copied whole into each frame's buffer.
-    function solids(q, step) {
-      const n = Math.floor(q.length / step), out = new Float32Array(n * FLOATS);
-      for (let i = 0, k = 0; i < n; ++i, k += step) {
-        const o = i * FLOATS;
-        for (let j = 0; j < 6; ++j) out[o + j] = q[k + j];
-        out[o + 6] = q[k + step - 2];
-        out[o + 7] = q[k + step - 1];
-        out[o + 14] = SOLID;
-      }
-      return out;
-    }
-    // Puts the prebuilt instances `inst`, with the transform from `m` and the colour at f32[fi].
-    function putSolids(inst, f32, fi) {
-      const n = inst.length / FLOATS;
-      room(n);
-      const from = used * FLOATS;
-      data.set(inst, from);
-      used += n;
-      const m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5];
-      const r = f32[fi], g = f32[fi + 1], b = f32[fi + 2], a = f32[fi + 3];
-      for (let o = from, end = from + n * FLOATS; o < end; o += FLOATS) {
-        data[o + 8] = m0; data[o + 9] = m1; data[o + 10] = m2; data[o + 11] = m3; data[o + 12] = m4; data[o + 13] = m5;
-        data[o + 16] = r; data[o + 17] = g; data[o + 18] = b; data[o + 19] = a;
-      }
-    }
-
-    // Whether a rectangle's edge at pixel coordinate `v` on a canvas `size` pixels long leaves
-    // every pixel wholly on one side of it.
-    const whole = (v, size) => v <= 0 || v >= size || Math.abs(v - Math.round(v)) < 1e-3;
-
-    // `list` is the page's reader of the engine's draw list (page.js).
-    const m = new Float64Array(6);
-    let width = 0, height = 0;
-    function draw(list, w, h) {
-      const f32 = list.f32, u32 = list.u32;
-      const sx = w / list.sw, sy = h / list.sh;
-      let cover = 0;  // the last instance that hides every one before it
-      for (let attempt = 0; attempt < 2; ++attempt) {
-        used = 0;
-        cover = 0;
-        atlasFull = false;
-        for (let i = 0; i < list.count; ++i) {
-          const c = list.at(i);
-          const kind = c.kind, fi = c.fill, si = c.stroke, strokeW = c.strokeWidth, stroked = c.stroked;
-          if (kind === 5) {
-            if (c.fillA <= 0) continue;
-            const t = list.textOf(c.text);
-            if (!t.s) continue;
-            const ax = c.align === 0 ? c.x : c.align === 2 ? c.x + c.w : c.x + c.w / 2, ay = c.y + c.h / 2;
-            m[0] = sx * c.a; m[1] = sy * c.b; m[2] = -sx * c.c; m[3] = -sy * c.d;
-            m[4] = sx * (c.a * ax + c.c * ay + c.tx); m[5] = sy * (c.b * ax + c.d * ay + c.ty);
-            // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
-            const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
-            const quarters = Math.max(4, Math.round(c.fontSize * scale * 4));
-            const e = label(t, quarters, c.align);
-            if (!e) continue;
-            const k = c.fontSize / (quarters / 4);  // label pixels to text space
-            m[0] *= k; m[1] *= k; m[2] *= k; m[3] *= k;
-            const o = put(TEXT, f32, fi, -1);
-            data[o] = -e.ax; data[o + 1] = -e.ch / 2; data[o + 2] = e.cw; data[o + 3] = e.ch;
-            data[o + 4] = e.u0; data[o + 5] = e.v0; data[o + 6] = e.u1; data[o + 7] = e.v1;
-            continue;
-          }
-          m[0] = sx * c.a; m[1] = sy * c.b; m[2] = sx * c.c; m[3] = sy * c.d; m[4] = sx * c.tx; m[5] = sy * c.ty;
-          if (kind <= 2) {
-            if (c.fillA <= 0 && !stroked) continue;
-            // An unrounded rectangle upright on the canvas whose every edge lies on a pixel
-            // boundary or off the canvas covers whole pixels only: the edge smoothing would
-            // give each pixel all or nothing, so it is drawn as plain triangles, which the
-            // graphics processor fills at a fraction of the cost.
-            if (kind === 0 && !stroked && m[1] === 0 && m[2] === 0) {
-              const xa = m[0] * c.x + m[4], xb = m[0] * (c.x + c.w) + m[4];
-              const ya = m[3] * c.y + m[5], yb = m[3] * (c.y + c.h) + m[5];
-              const x0 = Math.min(xa, xb), x1 = Math.max(xa, xb), y0 = Math.min(ya, yb), y1 = Math.max(ya, yb);
-              if (whole(x0, w) && whole(x1, w) && whole(y0, h) && whole(y1, h)) {
-                const o = put(SOLID, f32, fi, -1);
-                data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.x + c.w; data[o + 3] = c.y;
-                data[o + 4] = c.x + c.w; data[o + 5] = c.y + c.h; data[o + 6] = c.x; data[o + 7] = c.y + c.h;
-                // An opaque one over the whole canvas sets every pixel: what came before it
-                // is not drawn.
-                if (c.fillA >= 1 && x0 <= 0 && x1 >= w && y0 <= 0 && y1 >= h) cover = used - 1;
-                continue;
-              }
-            }
-            const o = put(kind === 2 ? ELLIPSE : BOX, f32, fi, stroked ? si : -1);
-            data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.w; data[o + 3] = c.h;
-            data[o + 4] = kind === 1 ? c.radius : 0; data[o + 5] = data[o + 6] = data[o + 7] = 0;
-            if (stroked) data[o + 15] = strokeW;
-          } else if (kind === 3) {
-            if (c.count < 2) continue;
-            const s = list.shapeOf(c);
-            if (c.fillA > 0) {
-              if (!s.fill) s.fill = solids(triangulate(s.pts), 6);
-              putSolids(s.fill, f32, fi);
-            }
-            if (stroked) {
-              // The outline of the width last drawn, and of any other width by the width.
-              if (s.outlineWidth !== strokeW) {
-                if (!s.outlines) s.outlines = new Map();  // stroke width -> instances
-                let q = s.outlines.get(strokeW);
-                if (!q) { q = solids(outline(s.pts, strokeW), 8); s.outlines.set(strokeW, q); }
-                s.outline = q;
-                s.outlineWidth = strokeW;
-              }
-              putSolids(s.outline, f32, si);
-            }
-          } else if (kind === 4) {
-            if (c.fillA <= 0) continue;
-            const p = c.points, idx = c.indices;
-            for (let k = 0; k + 2 < c.count; k += 3) {
+  // `list` is the page's reader of the engine's draw list (drawlist.js).
+  const m = new Float64Array(6);
+  let width = 0, height = 0;
+  function draw(list, w, h) {
+    const f32 = list.f32, u32 = list.u32;
+    const sx = w / list.sw, sy = h / list.sh;
+    let cover = 0;  // the last instance that hides every one before it
+    for (let attempt = 0; attempt < 2; ++attempt) {
+      used = 0;
+      cover = 0;
+      atlasFull = false;
+      for (let i = 0; i < list.count; ++i) {
+        const c = list.at(i);
+        const kind = c.kind, fi = c.fill, si = c.stroke, strokeW = c.strokeWidth, stroked = c.stroked;
+        if (kind === 5) {
+          const t = placeText(list, c, sx, sy, m);
+          if (!t) continue;
+          // Drawn at the size it shows, in quarter pixels, so that it stays sharp.
+          const scale = Math.sqrt(Math.abs(m[0] * m[3] - m[1] * m[2])) || 1;
+          const quarters = Math.max(4, Math.round(c.fontSize * scale * 4));
+          const e = label(t, quarters, c.align);
+          if (!e) continue;
+          const k = c.fontSize / (quarters / 4);  // label pixels to text space
+          m[0] *= k; m[1] *= k; m[2] *= k; m[3] *= k;
+          const o = put(TEXT, f32, fi, -1);
+          data[o] = -e.ax; data[o + 1] = -e.ch / 2; data[o + 2] = e.cw; data[o + 3] = e.ch;
+          data[o + 4] = e.u0; data[o + 5] = e.v0; data[o + 6] = e.u1; data[o + 7] = e.v1;
+          continue;
+        }
+        placeShape(c, sx, sy, m);
+        if (kind <= 2) {
+          if (c.fillA <= 0 && !stroked) continue;
+          // An unrounded rectangle upright on the canvas whose every edge lies on a pixel
+          // boundary or off the canvas covers whole pixels only: the edge smoothing would
+          // give each pixel all or nothing, so it is drawn as plain triangles, which the
+          // graphics processor fills at a fraction of the cost.
+          if (kind === 0 && !stroked && m[1] === 0 && m[2] === 0) {
+            const xa = m[0] * c.x + m[4], xb = m[0] * (c.x + c.w) + m[4];
+            const ya = m[3] * c.y + m[5], yb = m[3] * (c.y + c.h) + m[5];
+            const x0 = Math.min(xa, xb), x1 = Math.max(xa, xb), y0 = Math.min(ya, yb), y1 = Math.max(ya, yb);
+            if (whole(x0, w) && whole(x1, w) && whole(y0, h) && whole(y1, h)) {
               const o = put(SOLID, f32, fi, -1);
-              for (let v = 0; v < 3; ++v) {
-                const q = p + u32[idx + k + v] * 2;
-                data[o + 2 * v] = f32[q];
-                data[o + 2 * v + 1] = f32[q + 1];
-              }
-              data[o + 6] = data[o + 4];
-              data[o + 7] = data[o + 5];
+              data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.x + c.w; data[o + 3] = c.y;
+              data[o + 4] = c.x + c.w; data[o + 5] = c.y + c.h; data[o + 6] = c.x; data[o + 7] = c.y + c.h;
+              // An opaque one over the whole canvas sets every pixel: what came before it
+              // is not drawn.
+              if (c.fillA >= 1 && x0 <= 0 && x1 >= w && y0 <= 0 && y1 >= h) cover = used - 1;
+              continue;
             }
           }
+          const o = put(kind === 2 ? ELLIPSE : BOX, f32, fi, stroked ? si : -1);
+          data[o] = c.x; data[o + 1] = c.y; data[o + 2] = c.w; data[o + 3] = c.h;
+          data[o + 4] = kind === 1 ? c.radius : 0; data[o + 5] = data[o + 6] = data[o + 7] = 0;
+          if (stroked) data[o + 15] = strokeW;
+        } else if (kind === 3) {
+          if (c.count < 2) continue;
+          const s = list.shapeOf(c);
+          if (c.fillA > 0) {
+            if (!s.fill) s.fill = solids(triangulate(s.pts), 6);
+            putSolids(s.fill, f32, fi);
+          }
+          if (stroked) {
+            // The outline of the width last drawn, and of any other width by the width.
+            if (s.outlineWidth !== strokeW) {
+              if (!s.outlines) s.outlines = new Map();  // stroke width -> instances
+              let q = s.outlines.get(strokeW);
+              if (!q) { q = solids(outline(s.pts, strokeW), 8); s.outlines.set(strokeW, q); }
+              s.outline = q;
+              s.outlineWidth = strokeW;
+            }
+            putSolids(s.outline, f32, si);
+          }
+        } else if (kind === 4) {
+          if (c.fillA <= 0) continue;
+          const p = c.points, idx = c.indices;
+          for (let k = 0; k + 2 < c.count; k += 3) {
+            const o = put(SOLID, f32, fi, -1);
+            for (let v = 0; v < 3; ++v) {
+              const q = p + u32[idx + k + v] * 2;
+              data[o + 2 * v] = f32[q];
+              data[o + 2 * v + 1] = f32[q + 1];
+            }
+            data[o + 6] = data[o + 4];
+            data[o + 7] = data[o + 5];
+          }
         }
-        if (!atlasFull) break;
-        ++generation;  // the atlas is full: start it again with this frame's labels
-        shelfX = shelfY = shelfH = 0;
       }
-      if (w !== width || h !== height) {  // the state a frame sets only when it changes
-        width = w;
-        height = h;
-        gl.viewport(0, 0, w, h);
-        gl.uniform2f(uSize, w, h);
-      }
-      const ci = list.clear;
-      gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
-      gl.clear(gl.COLOR_BUFFER_BIT);
-      // Nothing to upload when nothing shows: a source length of 0 would mean the whole array.
-      if (used <= cover) return;
-      gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-      if (used * FLOATS > capacity) {
-        capacity = data.length;
-        gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
-      }
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, cover * FLOATS, (used - cover) * FLOATS);
-      gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used - cover);
+      if (!atlasFull) break;
+      ++generation;  // the atlas is full: start it again with this frame's labels
+      shelfX = shelfY = shelfH = 0;
     }
-    return { name: 'webgl2', draw };
+    if (w !== width || h !== height) {  // the state a frame sets only when it changes
+      width = w;
+      height = h;
+      gl.viewport(0, 0, w, h);
+      gl.uniform2f(uSize, w, h);
+    }
+    const ci = list.clear;
+    gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    // Nothing to upload when nothing shows: a source length of 0 would mean the whole array.
+    if (used <= cover) return;
+    gl.bindBuffer(gl.ARRAY_BUFFER, instances);
+    if (used * FLOATS > capacity) {
+      capacity = data.length;
+      gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
+    }
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, cover * FLOATS, (used - cover) * FLOATS);
+    gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used - cover);
   }
+  return { name: 'webgl2', draw };
+}
 
-  return { create, hardware };
-})();
