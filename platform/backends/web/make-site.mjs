@@ -148,6 +148,9 @@ if (!page.includes('@MODULES@')) {
 write('index.html', page.replace('@MODULES@', preloads));
 const icons = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 for (const icon of icons) write(icon, fs.readFileSync(path.join(iconDir, icon)));
+// The tab's icon until the first frame: the dial's disc in a few bytes.
+write('icon.svg', '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/>' +
+  '<circle cx="8" cy="8" r="6" fill="#3cf"/></svg>\n');
 write('manifest.webmanifest', JSON.stringify({
   id: 'alienlab',
   name: 'alienlab',
@@ -169,7 +172,7 @@ write('manifest.webmanifest', JSON.stringify({
 // written here, so a copy is always one whole build. Its version is the build's: any changed
 // file makes a new worker, which the browser installs and which replaces the old copy.
 const cached = ['./', 'index.html', 'page.css', ...pageModules, 'alienlab.js', 'alienlab.wasm', 'content.pack', 'content-more.pack',
-  'manifest.webmanifest', 'sound-worklet.js', ...icons];
+  'manifest.webmanifest', 'sound-worklet.js', 'icon.svg', ...icons];
 const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(path.join(out, f))).digest('hex');
 // './' is the page itself, as every host serves it.
 const checked = cached.map((f) => { const file = f === './' ? 'index.html' : f; return [f, size(file), sha256(file)]; });
@@ -181,7 +184,7 @@ write('sw.js', await minify('sw.js', fs.readFileSync(path.join(here, 'sw.js'), '
 // the worker.
 const rows = [];
 let raw = 0, gz = 0, firstRaw = 0, firstGz = 0;
-const beforeFirstFrame = new Set(['index.html', 'page.css', ...firstModules, 'alienlab.js', 'alienlab.wasm', 'content.pack']);
+const beforeFirstFrame = new Set(['index.html', 'page.css', ...firstModules, 'alienlab.js', 'alienlab.wasm', 'content.pack', 'icon.svg']);
 for (const f of fs.readdirSync(out).sort()) {
   const data = fs.readFileSync(path.join(out, f));
   const z = zlib.gzipSync(data, { level: 9 }).length;

@@ -154,6 +154,11 @@ function firstFrame() {
   // is on screen.
   const more = replay ? Promise.resolve() : loadMoreContent();
   if (!replay) setTimeout(game.audio.openAudio, 0);
+  // The tab's icon: a few bytes of the dial until now, so that the picture does not share the
+  // download of what the first frame needs (and no browser asks for a /favicon.ico).
+  const icon = document.getElementById('icon');
+  icon.removeAttribute('type');
+  icon.href = 'icon-192.png';
   more.then(registerServiceWorker);
 }
 
