@@ -231,6 +231,13 @@ float cos(float x) {
 }
 
 void sincos(float x, float* s, float* c) {
+  // A body that never turns is placed at angle 0 at every step, and more than once for each
+  // of its contacts: its answer, the one the polynomials give for +-0, comes first.
+  if (x == 0) {
+    *s = x;
+    *c = 1;
+    return;
+  }
   if (IsNaN(x) || IsInf(x)) {
     *s = *c = x - x;
     return;

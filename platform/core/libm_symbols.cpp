@@ -1,8 +1,9 @@
 // The single-precision functions that Box2D calls while it steps (sincosf whenever it places a
-// body, atan2f and expf in ropes), defined in the program itself. Natively Box2D is the
-// system's shared library: its calls resolve to a program's own definitions before the math
-// library's, so these replace the system's. In the browser Box2D is compiled into the program
-// and links against these directly. Either way bodies turn with the same bits everywhere.
+// body, atan2f and expf in ropes), defined in the program itself. Box2D is compiled into the
+// program and links against these directly; where it is the system's shared library instead
+// (a native build without Box2D's source), its calls resolve to a program's own definitions
+// before the math library's, so these replace the system's. Either way bodies turn with the
+// same bits everywhere.
 //
 // No <cmath> here: its declarations of these names carry exception specifications that a
 // definition would have to repeat.

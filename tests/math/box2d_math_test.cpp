@@ -1,4 +1,5 @@
-// Box2D, natively the system's shared library, turns bodies with the platform's sine and
+// Box2D, compiled into the program or (natively, without its source) the system's shared
+// library, turns bodies with the platform's sine and
 // cosine instead of the system math library's, so that physics runs the same everywhere.
 #include <box2d/box2d.h>
 #include <dlfcn.h>

@@ -104,6 +104,9 @@ std::vector<float> SinCosInputs() {
   // 16367173 * 2^72 lies 2^-29.2 from a multiple of pi/2, the closest any float comes.
   v.push_back(0x1.f37c8ap+95f);
   v.push_back(-0x1.f37c8ap+95f);
+  // Zero of either sign: the angle of every body that never turns.
+  v.push_back(0.0f);
+  v.push_back(-0.0f);
   return v;
 }
 
