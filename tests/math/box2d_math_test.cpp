@@ -1,6 +1,6 @@
 // Box2D, compiled into the program or (natively, without its source) the system's shared
-// library, turns bodies with the platform's sine and
-// cosine instead of the system math library's, so that physics runs the same everywhere.
+// library, turns bodies with the platform's sine and cosine instead of the system math
+// library's, so that physics runs the same everywhere.
 #include <box2d/box2d.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
