@@ -16,6 +16,7 @@
 #include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
 #include "platform/backends/sdl/compose_cache.h"
+#include "platform/backends/sdl/cpu_drawing.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
 #include "platform/backends/sdl/gl_warmup.h"
@@ -330,6 +331,13 @@ bool WindowApp::makeRenderer(std::string& error) {
   NoteStartStep("renderer made");
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // A renderer that draws on the CPU gains nothing from waiting in its present for a refresh
+  // (its frames reach the screen as copies, tearing or not as any picture does), while a
+  // press that comes meanwhile waits for the refresh; its frames are timed here instead,
+  // where a press starts the next one at once. SDL_RENDER_VSYNC in the environment decides.
+  if (vsync_ && !SDL_GetHint(SDL_HINT_RENDER_VSYNC) && DrawsOnTheCpu(renderer_) &&
+      SDL_RenderSetVSync(renderer_, 0) == 0)
+    vsync_ = false;
   updateScreenSize();
   openText();
   return true;
@@ -415,7 +423,9 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
       glWarmup_.finish();
       if (audio_.open() && paused_ && !replay_) audio_.pause(true);
     }
-    if (!replay_) pace(next);
+    // A replay's frames come at the display's pace, a refresh apart: waited for in the present
+    // where the renderer waits for refreshes, timed here where it does not.
+    if (!replay_ || !vsync_) pace(next);
   }
   return true;
 }
@@ -607,7 +617,7 @@ void WindowApp::screenshot(const std::string& path) {
 
 void WindowApp::pace(Clock::time_point& next) {
   const Clock::time_point now = Clock::now();  // just after the present
-  const int fps = engine_->targetFrameRate();
+  const int fps = replay_ ? 0 : engine_->targetFrameRate();
   const double refresh = 1.0 / std::max(1, refreshRate_);
   const double wanted = fps > 0 ? 1.0 / fps : 0;
   auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
