@@ -23,17 +23,15 @@ bool DrawsOnTheCpu(const char* rendererName, Uint32 rendererFlags, const char* g
          std::strcmp(glRenderer, "SWR") == 0;
 }
 
-bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+const char* GlRendererOf(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  const char* gl = nullptr;
-  if (info.name && StartsWith(info.name, "opengl") && SDL_GL_GetCurrentContext()) {
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-      gl = reinterpret_cast<const char*>(get(kGlRenderer));
-  }
-  return DrawsOnTheCpu(info.name, info.flags, gl);
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || !StartsWith(info.name, "opengl") ||
+      !SDL_GL_GetCurrentContext())
+    return nullptr;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  return get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
 }
 
 }  // namespace al::sdl

@@ -12,7 +12,8 @@ namespace al::sdl {
 // GL_RENDERER string (null when there is none).
 bool DrawsOnTheCpu(const char* rendererName, Uint32 rendererFlags, const char* glRenderer);
 
-// The same for a renderer that was just made: its OpenGL context is the current one.
-bool DrawsOnTheCpu(SDL_Renderer* renderer);
+// The OpenGL driver's GL_RENDERER string of a renderer that was just made (its context is
+// the current one); null for a renderer that does not draw with OpenGL.
+const char* GlRendererOf(SDL_Renderer* renderer);
 
 }  // namespace al::sdl
