@@ -222,7 +222,7 @@ TEST_F(WindowRun, TheFirstPictureOnTheScreenIsTheTitles) {
   ASSERT_TRUE(desk.open());
   const unsigned long root = 0xff00ff;  // no colour of the app's
   desk.paintRoot(root);
-  // A played run: its frames wait for the display, as a player's do.
+  // A played run, as a player's.
   const std::string cmd = "cd '" + dir + "' && exec env " + display + " " + ALIEN_BINARY + screen + " >out.txt 2>err.txt";
   const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
   pid_t pid = 0;
@@ -268,6 +268,33 @@ TEST_F(WindowRun, TheFirstPictureOnTheScreenIsTheTitles) {
   EXPECT_TRUE(titleWhole) << "the title's picture never showed whole";
 }
 #endif
+
+// The virtual display's OpenGL is Mesa's CPU rasterizer: the window times its frames itself
+// there, unless SDL_RENDER_VSYNC says otherwise, and with SDL's own software renderer too.
+TEST_F(WindowRun, ACpuRendererIsPacedByTheAppsClockUnlessVsyncIsAskedFor) {
+  struct Case {
+    const char* env;
+    const char* renderer;
+    const char* pacedBy;
+  } cases[] = {
+      {"", "opengl", "the app's clock"},
+      {"SDL_RENDER_VSYNC=0", "opengl", "the app's clock"},
+      {"SDL_RENDER_VSYNC=1", "opengl", "the display's refresh"},
+      {"SDL_RENDER_DRIVER=software", "software", "the app's clock"},
+      {"SDL_RENDER_DRIVER=software SDL_RENDER_VSYNC=1", "software", "the display's refresh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    Result r = RunApp(dir, display + " ALIENLAB_TIMING=1 SDL_AUDIODRIVER=dummy " + c.env,
+                      "--content " + kContent + " --screen 200x300 --frames 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t at = r.err.find("WINDOW: drawn by ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_EQ(line.rfind(std::string("WINDOW: drawn by ") + c.renderer + " (", 0), 0u) << line;
+    EXPECT_NE(line.find(std::string("frames paced by ") + c.pacedBy), std::string::npos) << line;
+  }
+}
 
 TEST_F(WindowRun, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
   Result r = RunApp(dir, display + " SDL_AUDIODRIVER=no-such-driver",

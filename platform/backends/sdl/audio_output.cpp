@@ -2,7 +2,9 @@
 
 #include "platform/backends/sdl/process.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if __has_include("platform/audio/mixer.h")
@@ -37,6 +39,20 @@ void Mix(AudioMixer* mixer, float* out, int frames, int channels, int rate) {
 
 }  // namespace
 
+int AudioOutput::BufferFrames(const char* setting, std::string& warning) {
+  if (!setting || !*setting) return kBufferFrames;
+  const bool digits = *setting >= '0' && *setting <= '9';
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(setting, &end, 10);
+  if (digits && errno == 0 && *end == 0 && n >= kFewestFrames && n <= kMostFrames && (n & (n - 1)) == 0)
+    return static_cast<int>(n);
+  warning = "ALIENLAB_AUDIO_FRAMES=" + std::string(setting) + " is not a power of two from " +
+            std::to_string(kFewestFrames) + " to " + std::to_string(kMostFrames) + "; the sound device takes " +
+            std::to_string(kBufferFrames) + " frames a buffer";
+  return kBufferFrames;
+}
+
 bool AudioOutput::open() {
   if (device_) return true;
   if (!subsystem_) {
@@ -56,7 +72,9 @@ bool AudioOutput::open() {
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = kBufferFrames;
+  std::string warning;
+  want.samples = static_cast<Uint16>(BufferFrames(SDL_getenv("ALIENLAB_AUDIO_FRAMES"), warning));
+  if (!warning.empty()) std::fprintf(stderr, "alienlab: %s\n", warning.c_str());
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
   // The mixer resamples to any rate; channels and sample format stay stereo float (SDL

@@ -24,6 +24,12 @@ void NoteStartStep(const char* step) {
   if (!presented) Note(step);
 }
 
+void NoteRenderer(const char* name, const char* driver, bool waitsForRefresh) {
+  if (!std::getenv("ALIENLAB_TIMING")) return;
+  std::fprintf(stderr, "WINDOW: drawn by %s (%s), frames paced by %s\n", name ? name : "?", driver ? driver : "no OpenGL",
+               waitsForRefresh ? "the display's refresh" : "the app's clock");
+}
+
 void NoteFirstFramePresented() {
   if (presented) return;
   presented = true;

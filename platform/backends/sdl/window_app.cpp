@@ -16,6 +16,7 @@
 #include "platform/backends/headless/session_recorder.h"
 #include "platform/backends/sdl/audio_output.h"
 #include "platform/backends/sdl/compose_cache.h"
+#include "platform/backends/sdl/cpu_drawing.h"
 #include "platform/backends/sdl/desktop.h"
 #include "platform/backends/sdl/font.h"
 #include "platform/backends/sdl/gl_warmup.h"
@@ -321,15 +322,30 @@ bool WindowApp::openWindow(std::string& error) {
 // (and those of the frames held before it): making it waits for the OpenGL driver to finish
 // loading, which the frames' content work needs no part of.
 bool WindowApp::makeRenderer(std::string& error) {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // A renderer that draws on the CPU gains nothing from waiting in its present for a refresh
+  // (its frames reach the screen as copies, tearing or not as any picture does), while a
+  // press that comes meanwhile waits for the refresh; its frames are timed here instead,
+  // where a press starts the next one at once. SDL_RENDER_VSYNC in the environment decides
+  // where it is set. SDL's own software renderer takes its vsync only as it is made.
+  const char* vsyncHint = SDL_GetHint(SDL_HINT_RENDER_VSYNC);
+  const bool vsyncAsked = vsyncHint && *vsyncHint;
+  const char* driverHint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool softwareAsked = driverHint && SDL_strcasecmp(driverHint, "software") == 0;
+  renderer_ = SDL_CreateRenderer(window_, -1,
+                                 SDL_RENDERER_ACCELERATED | (softwareAsked && !vsyncAsked ? 0 : SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
   NoteStartStep("renderer made");
-  SDL_RendererInfo info;
+  SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const char* driver = GlRendererOf(renderer_);
+  if (vsync_ && !vsyncAsked && DrawsOnTheCpu(info.name, info.flags, driver) &&
+      SDL_RenderSetVSync(renderer_, 0) == 0)
+    vsync_ = false;
+  NoteRenderer(info.name, driver, vsync_);
   updateScreenSize();
   openText();
   return true;
@@ -415,7 +431,9 @@ bool WindowApp::loop(std::vector<ScriptCommand> script, std::string& error) {
       glWarmup_.finish();
       if (audio_.open() && paused_ && !replay_) audio_.pause(true);
     }
-    if (!replay_) pace(next);
+    // A replay's frames come at the display's pace, a refresh apart: waited for in the present
+    // where the renderer waits for refreshes, timed here where it does not.
+    if (!replay_ || !vsync_) pace(next);
   }
   return true;
 }
@@ -607,7 +625,7 @@ void WindowApp::screenshot(const std::string& path) {
 
 void WindowApp::pace(Clock::time_point& next) {
   const Clock::time_point now = Clock::now();  // just after the present
-  const int fps = engine_->targetFrameRate();
+  const int fps = replay_ ? 0 : engine_->targetFrameRate();
   const double refresh = 1.0 / std::max(1, refreshRate_);
   const double wanted = fps > 0 ? 1.0 / fps : 0;
   auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
