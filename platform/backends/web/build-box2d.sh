@@ -1,44 +1,30 @@
 #!/bin/sh
-# Builds Box2D for WebAssembly from Debian's source package into OUT (once: a finished build is
-# kept). The source comes through a private apt configuration under OUT that adds a deb-src
-# entry for the system's own Debian mirror and release; the system's apt sources stay as they are.
+# Builds Box2D for WebAssembly into OUT from the tree the native build uses (scripts/box2d-source:
+# Debian's source package, fetched once per clone into build/box2d, its time-of-impact search
+# walking only the contacts that can have one), with Box2D's profile clock replaced by the
+# engine's, which reads no clock (in the browser every reading is a call out of the module).
+# A finished build is kept while its stamp (the tree's digest, the timer and the flags) holds;
+# a build from an older recipe is made anew.
 set -eu
 OUT=$(realpath -m "$1")
+ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
 LIB="$OUT/install/lib/libbox2d.a"
-[ -f "$LIB" ] && exit 0
+FLAGS="-O2 -fwasm-exceptions -ffp-contract=off"
 
-MIRROR=http://deb.debian.org/debian
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  MIRROR=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources | head -n 1)
-elif [ -f /etc/apt/sources.list ]; then
-  MIRROR=$(awk '$1 == "deb" && $2 !~ /^\[/ { print $2; exit } $1 == "deb" { print $3; exit }' /etc/apt/sources.list)
-fi
-. /etc/os-release
-RELEASE=${VERSION_CODENAME:-bookworm}
-
-APT="$OUT/apt"
-mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial" "$OUT/src"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $MIRROR $RELEASE main" > "$APT/sources.list"
-cat > "$APT/apt.conf" <<CONF
-Dir::Etc::sourcelist "$APT/sources.list";
-Dir::Etc::sourceparts "$APT/none";
-Dir::State::Lists "$APT/lists";
-Dir::Cache "$APT/cache";
-APT::Sandbox::User "root";
-CONF
-echo "web: fetching Box2D's Debian source package"
-apt-get -q -c "$APT/apt.conf" update >"$OUT/apt.log" 2>&1 || { cat "$OUT/apt.log" >&2; echo "web: apt-get update failed" >&2; exit 1; }
-rm -rf "$OUT/src" && mkdir -p "$OUT/src"
-(cd "$OUT/src" && apt-get -q -c "$APT/apt.conf" source box2d) >>"$OUT/apt.log" 2>&1 ||
-  { cat "$OUT/apt.log" >&2; echo "web: apt-get source box2d failed" >&2; exit 1; }
-SRC=$(find "$OUT/src" -mindepth 1 -maxdepth 1 -type d -name 'box2d-*' | head -n 1)
-[ -n "$SRC" ] || { echo "web: no Box2D source in $OUT/src" >&2; exit 1; }
+TREE=$("$ROOT/scripts/box2d-source" "$ROOT/build/box2d") || { echo "web: Box2D's source is not at hand" >&2; exit 1; }
+STAMP="$(cat "$ROOT/build/box2d/tree.done") $(sha256sum "$ROOT/platform/box2d/timer.cpp" | cut -d' ' -f1) $FLAGS"
+[ -f "$LIB" ] && [ -f "$OUT/stamp" ] && [ "$(cat "$OUT/stamp")" = "$STAMP" ] && exit 0
 
 echo "web: building Box2D for WebAssembly"
-emcmake cmake -S "$SRC" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$OUT/install" \
+rm -rf "$OUT/tree" "$OUT/cmake" "$OUT/install" "$OUT/stamp"
+mkdir -p "$OUT"
+cp -a "$TREE" "$OUT/tree"
+cp "$ROOT/platform/box2d/timer.cpp" "$OUT/tree/src/common/b2_timer.cpp"
+emcmake cmake -S "$OUT/tree" -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$OUT/install" \
   -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF \
-  -DCMAKE_CXX_FLAGS="-O2 -fwasm-exceptions" >"$OUT/cmake.log" 2>&1 ||
+  -DCMAKE_CXX_FLAGS="$FLAGS" >"$OUT/cmake.log" 2>&1 ||
   { cat "$OUT/cmake.log" >&2; exit 1; }
 cmake --build "$OUT/cmake" -j "${JOBS:-4}" >>"$OUT/cmake.log" 2>&1 && cmake --install "$OUT/cmake" >>"$OUT/cmake.log" 2>&1 ||
   { tail -40 "$OUT/cmake.log" >&2; exit 1; }
 [ -f "$LIB" ] || { echo "web: Box2D built no $LIB" >&2; exit 1; }
+echo "$STAMP" > "$OUT/stamp"
