@@ -113,6 +113,32 @@ namespace {
 template <int CC, int OUT>
 bool MixSteady(const float* data, int64_t n, bool loop, double step, double& position, float gain, float* out,
                int f, int frames, int channels) {
+  if (step == 1.0 && position == std::floor(position) && position < 0x1p52) {
+    // A clip at the output's rate from a whole frame on stays on whole frames (each step adds
+    // one exactly): no sample falls between two, and the frame is counted as an integer.
+    int64_t i = static_cast<int64_t>(position);
+    bool ended = false;
+    for (; f < frames; ++f) {
+      float l = data[i * CC] * gain;
+      float r = (CC == 2 ? data[i * CC + 1] : data[i * CC]) * gain;
+      float* o = out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels);
+      if (OUT == 1) {
+        o[0] += (l + r) * 0.5f;
+      } else {
+        o[0] += l;
+        o[1] += r;
+      }
+      if (++i >= n) {
+        if (!loop) {
+          ended = true;
+          break;
+        }
+        i = 0;
+      }
+    }
+    position = static_cast<double>(i);
+    return ended;
+  }
   for (; f < frames; ++f) {
     const int64_t i = static_cast<int64_t>(position);
     const float frac = static_cast<float>(position - static_cast<double>(i));
