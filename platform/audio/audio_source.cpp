@@ -77,7 +77,9 @@ void AudioSource::start(float delay, bool traceDelay) {
   Engine& e = Engine::current();
   delay = std::max(0.0f, delay);
   if (e.tracing()) {
-    std::string args = gameObject()->path() + " " + clip.traceName();
+    std::string args = gameObject()->path();
+    args += ' ';
+    args += clip.traceName();
     if (traceDelay && delay > 0) args += " delay=" + FormatNumber(delay, true);
     e.trace("audio.play", args);
   }
@@ -110,7 +112,12 @@ void AudioSource::PlayDelayed(float seconds) { start(seconds, true); }
 void AudioSource::PlayOneShot(ClipRef oneShot, float volumeScale) {
   if (!isActiveAndEnabled()) return;
   Engine& e = Engine::current();
-  if (e.tracing()) e.trace("audio.play", gameObject()->path() + " " + oneShot.traceName());
+  if (e.tracing()) {
+    std::string args = gameObject()->path();
+    args += ' ';
+    args += oneShot.traceName();
+    e.trace("audio.play", args);
+  }
   AudioSystem* sys = AudioSystem::current();
   if (!oneShot || !sys) return;
   oneShot->prepare();

@@ -105,6 +105,80 @@ void AudioMixer::apply(const AudioCommand& c, int sampleRate) {
   }
 }
 
+namespace {
+// One voice's samples from `f` on at a constant gain, `CC` channels in the clip and `OUT`
+// channels out (0: more than two, of which the first two are written); true when the clip
+// ended without looping (the voice is done). The arithmetic of each sample is the ramping
+// loop's, so both give the same samples.
+template <int CC, int OUT>
+bool MixSteady(const float* data, int64_t n, bool loop, double step, double& position, float gain, float* out,
+               int f, int frames, int channels) {
+  if (step == 1.0 && position == std::floor(position) && position < 0x1p52) {
+    // A clip at the output's rate from a whole frame on stays on whole frames (each step adds
+    // one exactly): no sample falls between two, and the frame is counted as an integer.
+    int64_t i = static_cast<int64_t>(position);
+    bool ended = false;
+    for (; f < frames; ++f) {
+      float l = data[i * CC] * gain;
+      float r = (CC == 2 ? data[i * CC + 1] : data[i * CC]) * gain;
+      float* o = out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels);
+      if (OUT == 1) {
+        o[0] += (l + r) * 0.5f;
+      } else {
+        o[0] += l;
+        o[1] += r;
+      }
+      if (++i >= n) {
+        if (!loop) {
+          ended = true;
+          break;
+        }
+        i = 0;
+      }
+    }
+    position = static_cast<double>(i);
+    return ended;
+  }
+  for (; f < frames; ++f) {
+    const int64_t i = static_cast<int64_t>(position);
+    const float frac = static_cast<float>(position - static_cast<double>(i));
+    float l = data[i * CC];
+    float r = CC == 2 ? data[i * CC + 1] : l;
+    if (frac != 0) {
+      int64_t j = i + 1;
+      if (j >= n) j = loop ? 0 : -1;
+      float l2 = j >= 0 ? data[j * CC] : 0.0f;
+      float r2 = j >= 0 ? (CC == 2 ? data[j * CC + 1] : l2) : 0.0f;
+      l += (l2 - l) * frac;
+      r += (r2 - r) * frac;
+    }
+    l *= gain;
+    r *= gain;
+    float* o = out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels);
+    if (OUT == 1) {
+      o[0] += (l + r) * 0.5f;
+    } else {
+      o[0] += l;
+      o[1] += r;
+    }
+    position += step;
+    if (position >= static_cast<double>(n)) {
+      if (!loop) return true;
+      position = std::fmod(position, static_cast<double>(n));
+    }
+  }
+  return false;
+}
+
+template <int CC>
+bool MixSteadyTo(int channels, const float* data, int64_t n, bool loop, double step, double& position, float gain,
+                 float* out, int f, int frames) {
+  if (channels == 1) return MixSteady<CC, 1>(data, n, loop, step, position, gain, out, f, frames, channels);
+  if (channels == 2) return MixSteady<CC, 2>(data, n, loop, step, position, gain, out, f, frames, channels);
+  return MixSteady<CC, 0>(data, n, loop, step, position, gain, out, f, frames, channels);
+}
+}  // namespace
+
 void AudioMixer::mixVoice(Voice& v, float* out, int frames, int channels, int sampleRate) {
   const AudioClip& clip = *v.clip;
   const float* data = clip.data();
@@ -118,8 +192,9 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, int channels, int sa
     v.delay -= skip;
     f = static_cast<int>(skip);
   }
+  // Nothing that sets the target changes while a block is mixed.
+  const float target = v.target();
   for (; f < frames; ++f) {
-    const float target = v.target();
     if (v.gain != target) v.gain = Ramp(v.gain, target);
     if (v.gain == 0 && target == 0) {
       if (v.stopping) {
@@ -135,6 +210,7 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, int channels, int sa
       }
       return;
     }
+    if (v.gain == target) break;  // the rest of the block is at this gain
     const int64_t i = static_cast<int64_t>(v.position);
     const float frac = static_cast<float>(v.position - static_cast<double>(i));
     int64_t j = i + 1;
@@ -165,6 +241,10 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, int channels, int sa
       v.position = std::fmod(v.position, static_cast<double>(n));
     }
   }
+  if (f >= frames) return;
+  const bool ended = cc == 2 ? MixSteadyTo<2>(channels, data, n, v.loop, step, v.position, v.gain, out, f, frames)
+                             : MixSteadyTo<1>(channels, data, n, v.loop, step, v.position, v.gain, out, f, frames);
+  if (ended) v.used = false;
 }
 
 void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {

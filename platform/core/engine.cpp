@@ -77,9 +77,15 @@ void Engine::trace(std::string_view event, std::string_view text, std::string_vi
   // Every line is written here, and every text on it escaped, so that whatever an event
   // carries (a link, a name, a printed value) it stays one line of the trace.
   static thread_local std::string line;
-  char head[64];
-  int n = std::snprintf(head, sizeof head, "%" PRId64 " %.3f ", frame_ < 0 ? 0 : frame_, time_);
-  line.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+  // Lines of one frame share their head (frame and time): it is formatted once for them.
+  if (traceHeadFrame_ != frame_ || traceHeadTime_ != time_ || traceHead_.empty()) {
+    char head[64];
+    int n = std::snprintf(head, sizeof head, "%" PRId64 " %.3f ", frame_ < 0 ? 0 : frame_, time_);
+    traceHead_.assign(head, n > 0 ? static_cast<size_t>(n) : 0);
+    traceHeadFrame_ = frame_;
+    traceHeadTime_ = time_;
+  }
+  line.assign(traceHead_);
   AppendEscaped(line, event, EscapeMode::Text);
   if (!text.empty() || !formatted.empty()) line += ' ';
   AppendEscaped(line, text, EscapeMode::Text);

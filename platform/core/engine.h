@@ -219,6 +219,10 @@ class Engine {
   const std::vector<const ClassInfo*>& derivedClasses(const ClassInfo* cls) const;
 
   std::FILE* trace_ = nullptr;
+  // The head of the last line traced (frame and time), and the frame and time it was made for.
+  std::string traceHead_;
+  int64_t traceHeadFrame_ = -1;
+  double traceHeadTime_ = 0;
   double time_ = 0;
   double physicsTime_ = 0;
   float deltaTime_ = 0;

@@ -110,13 +110,19 @@ GameObject* GameObject::root() {
 }
 
 std::string GameObject::path() const {
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
-  std::string out = scene_ ? scene_->name() : std::string("-");
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    out += '/';
-    out += (*it)->name_;
+  // Sized first and filled from the end: one allocation however deep the object is (paths
+  // go into trace lines, some of them per contact).
+  const std::string_view scene = scene_ ? std::string_view(scene_->name()) : std::string_view("-");
+  size_t size = scene.size();
+  for (const GameObject* o = this; o; o = o->parent_) size += 1 + o->name_.size();
+  std::string out(size, '/');
+  size_t at = size;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    at -= o->name_.size();
+    o->name_.copy(out.data() + at, o->name_.size());
+    --at;  // the '/' before it
   }
+  scene.copy(out.data(), scene.size());
   return out;
 }
 

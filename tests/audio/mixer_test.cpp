@@ -94,14 +94,18 @@ TEST_F(Mixing, AClipEndsOrLoopsInTheMix) {
     TearDown();
     SetUp();
     AudioSource* src = load(R"("playOnAwake": false)");
-    src->clip = makeClip("Short", 100, 0.5f);
+    const float step = 0.01f;
+    src->clip = makeClip("Short", 100, step, true);
     src->loop = loop;
     src->Play();
     frames(1);
-    std::vector<float> out = mix(300, 1);
-    EXPECT_EQ(out[99], 0.5f);
-    EXPECT_EQ(out[100], loop ? 0.5f : 0.0f);
-    EXPECT_EQ(out[299], loop ? 0.5f : 0.0f);
+    // In two blocks: the place in the clip carries over from one to the next.
+    std::vector<float> out = mix(150, 1), more = mix(150, 1);
+    out.insert(out.end(), more.begin(), more.end());
+    for (int k : {0, 1, 99, 100, 101, 149, 150, 199, 200, 299}) {
+      const float expected = loop || k < 100 ? step * static_cast<float>(k % 100) : 0.0f;
+      EXPECT_EQ(out[k], expected) << k;
+    }
     EXPECT_EQ(AudioMixer::current()->voicesInUse(), loop ? 1 : 0);
   }
 }
