@@ -1,28 +1,36 @@
-// Draws the engine's draw list with WebGL2 in one instanced draw call. Every command becomes
-// instances of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
+// Draws the engine's draw list with WebGL2 in one draw call. Every command becomes instances
+// of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
 // outlined by their distance to the edge in the fragment shader; polygons and meshes are
 // triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
 // corners; texts are quads over an atlas of labels drawn once with the browser's fonts. A frame
-// uploads only one buffer of transforms, colours and boxes. create() gives null where WebGL2
-// is missing; hardware() tells whether it is worth using here.
+// uploads only one texture of transforms, colours and boxes, a row of texels for each instance,
+// which the vertices read by their number: a plain draw of six vertices an instance, not an
+// instanced one, which an emulated GPU (SwiftShader) sets up once for each instance, at about
+// ten microseconds each (a third of a frame's time with 80 bugs on the roaming stage).
+// create() gives null where WebGL2 is missing; hardware() tells whether it is worth using here.
 import { placeShape, placeText } from './layout.js';
 
 const FLOATS = 24;  // per instance: a(4) b(4) matrix(4) translation, kind, stroke width(4) fill(4) stroke(4)
 const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
 const ATLAS = 2048, PAD = 3;
+const ROW = 256;  // instances a row of the instances' texture
 const MITER_LIMIT = 10;
 
 const VERTEX = `#version 300 es
   precision highp float;
-  in float a_vertex;
-  in vec4 i_a, i_b, i_m, i_t, i_fill, i_stroke;
+  uniform highp sampler2D u_instances;
   uniform vec2 u_size;
   out vec2 v_local;
   out vec4 v_a, v_b, v_fill, v_stroke;
   flat out int v_kind;
   out float v_strokeWidth;
   void main() {
-    int vid = int(a_vertex + 0.5);
+    // Six vertices an instance, its six vec4s in one row of the instances' texture.
+    int instance = gl_VertexID / 6, vid = gl_VertexID - instance * 6;
+    ivec2 at = ivec2((instance % ${ROW}) * 6, instance / ${ROW});
+    vec4 i_a = texelFetch(u_instances, at, 0), i_b = texelFetch(u_instances, at + ivec2(1, 0), 0);
+    vec4 i_m = texelFetch(u_instances, at + ivec2(2, 0), 0), i_t = texelFetch(u_instances, at + ivec2(3, 0), 0);
+    vec4 i_fill = texelFetch(u_instances, at + ivec2(4, 0), 0), i_stroke = texelFetch(u_instances, at + ivec2(5, 0), 0);
     int kind = int(i_t.z + 0.5);
     vec2 p;
     if (kind == ${SOLID}) {
@@ -209,22 +217,8 @@ export function create(canvas, font) {
   gl.useProgram(program);
   const uSize = gl.getUniformLocation(program, 'u_size');
   gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
-  const vao = gl.createVertexArray();
-  gl.bindVertexArray(vao);
-  const corners = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, corners);
-  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 1, 2, 3, 4, 5]), gl.STATIC_DRAW);
-  const aVertex = gl.getAttribLocation(program, 'a_vertex');
-  gl.enableVertexAttribArray(aVertex);
-  gl.vertexAttribPointer(aVertex, 1, gl.FLOAT, false, 0, 0);
-  const instances = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-  ['i_a', 'i_b', 'i_m', 'i_t', 'i_fill', 'i_stroke'].forEach((name, k) => {
-    const at = gl.getAttribLocation(program, name);
-    gl.enableVertexAttribArray(at);
-    gl.vertexAttribPointer(at, 4, gl.FLOAT, false, FLOATS * 4, k * 16);
-    gl.vertexAttribDivisor(at, 1);
-  });
+  gl.uniform1i(gl.getUniformLocation(program, 'u_instances'), 1);
+  gl.bindVertexArray(gl.createVertexArray());  // no attributes: the vertices read the instances' texture
   gl.enable(gl.BLEND);
   gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
 
@@ -274,7 +268,7 @@ export function create(canvas, font) {
     return e;
   }
 
-  let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
+  let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0, instances = null;
   function room(n) {
     if ((used + n) * FLOATS <= data.length) return;
     const bigger = new Float32Array(Math.max(data.length * 2, (used + n) * FLOATS));
@@ -433,13 +427,22 @@ export function create(canvas, font) {
     gl.clear(gl.COLOR_BUFFER_BIT);
     // Nothing to upload when nothing shows: a source length of 0 would mean the whole array.
     if (used <= cover) return;
-    gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-    if (used * FLOATS > capacity) {
-      capacity = data.length;
-      gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
+    const n = used - cover, rows = Math.ceil(n / ROW);
+    gl.activeTexture(gl.TEXTURE1);
+    if (rows > capacity) {
+      capacity = Math.max(rows, capacity * 2);
+      if (instances) gl.deleteTexture(instances);
+      instances = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, instances);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA32F, ROW * 6, capacity);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
     }
-    gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, cover * FLOATS, (used - cover) * FLOATS);
-    gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used - cover);
+    // Whole rows: the last one's tail past `used` is never read.
+    room(cover + rows * ROW - used);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, ROW * 6, rows, gl.RGBA, gl.FLOAT, data, cover * FLOATS);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.drawArrays(gl.TRIANGLES, 0, 6 * n);
   }
   return { name: 'webgl2', draw };
 }
