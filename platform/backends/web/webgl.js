@@ -3,7 +3,7 @@
 // outlined by their distance to the edge in the fragment shader; polygons and meshes are
 // triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
 // corners; texts are quads over an atlas of labels drawn once with the browser's fonts. A frame
-// uploads only one texture of transforms, colours and boxes, a row of texels for each instance,
+// uploads only one texture of transforms, colours and boxes, six texels for each instance,
 // which the vertices read by their number: a plain draw of six vertices an instance, not an
 // instanced one, which an emulated GPU (SwiftShader) sets up once for each instance, at about
 // ten microseconds each (a third of a frame's time with 80 bugs on the roaming stage).
