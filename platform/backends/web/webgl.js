@@ -15,6 +15,9 @@ const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
 const ATLAS = 2048, PAD = 3;
 const ROW = 256;  // instances a row of the instances' texture
 const MITER_LIMIT = 10;
+// Opaque rectangles of whole pixels that hide what lies under them (left out), and those drawn
+// with the plain program: a share of the canvas, and a size in pixels.
+const BIG_SHARE = 1 / 16, BIG = 65536;
 
 const VERTEX = `#version 300 es
   precision highp float;
@@ -100,6 +103,16 @@ const FRAGMENT = `#version 300 es
     }
     if (c.a <= 0.0) discard;
     o_color = c;
+  }`;
+
+// The fragment shader of large rectangles of whole pixels: their colour, as the one above
+// gives it for plain triangles, without the cost of its other kinds on every pixel.
+const PLAIN = `#version 300 es
+  precision highp float;
+  in vec4 v_fill;
+  out vec4 o_color;
+  void main() {
+    o_color = vec4(v_fill.rgb * v_fill.a, v_fill.a);
   }`;
 
 function compile(gl, type, source) {
@@ -203,17 +216,26 @@ export function create(canvas, font) {
   const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, premultipliedAlpha: true,
     preserveDrawingBuffer: false, powerPreference: 'high-performance' });
   if (!gl) return null;
-  let program;
+  let program, plain;
   try {
-    program = gl.createProgram();
-    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
-    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+    const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX);
+    const link = (fragment) => {
+      const p = gl.createProgram();
+      gl.attachShader(p, vertex);
+      gl.attachShader(p, compile(gl, gl.FRAGMENT_SHADER, fragment));
+      gl.linkProgram(p);
+      if (!gl.getProgramParameter(p, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(p));
+      return p;
+    };
+    program = link(FRAGMENT);
+    plain = link(PLAIN);
   } catch (e) {
     console.error('WEB: no WebGL2 drawing: ' + e.message);
     return null;
   }
+  gl.useProgram(plain);
+  const uPlainSize = gl.getUniformLocation(plain, 'u_size');
+  gl.uniform1i(gl.getUniformLocation(plain, 'u_instances'), 1);
   gl.useProgram(program);
   const uSize = gl.getUniformLocation(program, 'u_size');
   gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
@@ -325,6 +347,115 @@ export function create(canvas, font) {
   // every pixel wholly on one side of it.
   const whole = (v, size) => v <= 0 || v >= size || Math.abs(v - Math.round(v)) < 1e-3;
 
+  // The upright rectangles of whole pixels a frame draws as plain triangles, six numbers each:
+  // the instance, its pixels [x0, x1) x [y0, y1) on the canvas, and its size in pixels
+  // (negative when it is translucent).
+  let rects = new Float64Array(6 * 64), rectCount = 0;
+  function keepRect(instance, x0, y0, x1, y1, opaque, w, h) {
+    if (6 * (rectCount + 1) > rects.length) {
+      const bigger = new Float64Array(rects.length * 2);
+      bigger.set(rects);
+      rects = bigger;
+    }
+    const r = 6 * rectCount++;
+    x0 = Math.max(0, Math.round(x0)); x1 = Math.min(w, Math.round(x1));
+    y0 = Math.max(0, Math.round(y0)); y1 = Math.min(h, Math.round(y1));
+    rects[r] = instance; rects[r + 1] = x0; rects[r + 2] = y0; rects[r + 3] = x1; rects[r + 4] = y1;
+    const size = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    rects[r + 5] = opaque ? size : -size;
+  }
+  // The pixel bounds of instance `o` (its first float) on a canvas w x h, a pixel wider on
+  // every side than the quad the vertex shader makes of it, in bx0 by0 bx1 by1.
+  let bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  function corner(px, py, o, first) {
+    const x = data[o + 8] * px + data[o + 10] * py + data[o + 12], y = data[o + 9] * px + data[o + 11] * py + data[o + 13];
+    if (first) { bx0 = bx1 = x; by0 = by1 = y; return; }
+    if (x < bx0) bx0 = x; else if (x > bx1) bx1 = x;
+    if (y < by0) by0 = y; else if (y > by1) by1 = y;
+  }
+  function bounds(o, w, h) {
+    const kind = data[o + 14];
+    if (kind === SOLID) {
+      corner(data[o], data[o + 1], o, true); corner(data[o + 2], data[o + 3], o, false);
+      corner(data[o + 4], data[o + 5], o, false); corner(data[o + 6], data[o + 7], o, false);
+    } else {
+      let x = data[o], y = data[o + 1], bw = data[o + 2], bh = data[o + 3];
+      if (kind !== TEXT) {
+        const scale = Math.min(Math.hypot(data[o + 8], data[o + 9]), Math.hypot(data[o + 10], data[o + 11]));
+        const margin = data[o + 15] * 0.5 + 1.5 / Math.max(scale, 1e-6);
+        x -= margin; y -= margin; bw += 2 * margin; bh += 2 * margin;
+      }
+      corner(x, y, o, true); corner(x + bw, y, o, false); corner(x + bw, y + bh, o, false); corner(x, y + bh, o, false);
+    }
+    bx0 = Math.max(0, bx0 - 1); by0 = Math.max(0, by0 - 1); bx1 = Math.min(w, bx1 + 1); by1 = Math.min(h, by1 + 1);
+  }
+  // Leaves out what the large opaque rectangles of whole pixels hide: an instance before one
+  // of them that lies wholly inside it, and the part of such a rectangle drawn earlier that a
+  // later one covers across its whole width or height (what is left is drawn in pixels). The
+  // picture is the same: those pixels take the opaque colour whatever was under it. Gives the
+  // first instance to draw; the kept ones before the last such rectangle move up to it.
+  const occluders = new Int32Array(16);
+  function hideCovered(cover, w, h) {
+    let count = 0;
+    for (let r = 0; r < rectCount; ++r) {
+      if (rects[6 * r] <= cover || rects[6 * r + 5] < BIG_SHARE * w * h) continue;
+      if (count === occluders.length) occluders.copyWithin(0, 1, count--);
+      occluders[count++] = r;
+    }
+    if (!count) return cover;
+    const last = rects[6 * occluders[count - 1]];
+    let to = last, r = rectCount - 1;
+    for (let i = last - 1; i >= cover; --i) {
+      while (r >= 0 && rects[6 * r] > i) --r;
+      const o = i * FLOATS, isRect = r >= 0 && rects[6 * r] === i;
+      bounds(o, w, h);
+      let hidden = false;
+      for (let k = count - 1; k >= 0 && !hidden; --k) {
+        const q = 6 * occluders[k];
+        if (rects[q] <= i) {
+          if (rects[q] < 0) continue;  // left out itself: what it hides lies under a later one
+          break;
+        }
+        hidden = bx0 >= rects[q + 1] && by0 >= rects[q + 2] && bx1 <= rects[q + 3] && by1 <= rects[q + 4];
+      }
+      if (!hidden && isRect) hidden = trim(6 * r, i, count);
+      if (hidden) {
+        if (isRect) rects[6 * r] = -1;
+        continue;
+      }
+      if (--to !== i) {
+        data.copyWithin(to * FLOATS, o, o + FLOATS);
+        if (isRect) rects[6 * r] = to;
+      }
+    }
+    return to;
+  }
+  // Cuts the rectangle rects[q...] (instance i) by the occluders after it; true when nothing
+  // of it is left.
+  function trim(q, i, count) {
+    let x0 = rects[q + 1], y0 = rects[q + 2], x1 = rects[q + 3], y1 = rects[q + 4];
+    let cut = false;
+    for (let k = 0; k < count; ++k) {
+      const c = 6 * occluders[k];
+      if (rects[c] <= i) continue;
+      const cx0 = rects[c + 1], cy0 = rects[c + 2], cx1 = rects[c + 3], cy1 = rects[c + 4];
+      if (cx0 <= x0 && cx1 >= x1) {
+        if (cy0 <= y0 && cy1 > y0) { y0 = Math.min(cy1, y1); cut = true; } else if (cy1 >= y1 && cy0 < y1) { y1 = cy0; cut = true; }
+      } else if (cy0 <= y0 && cy1 >= y1) {
+        if (cx0 <= x0 && cx1 > x0) { x0 = Math.min(cx1, x1); cut = true; } else if (cx1 >= x1 && cx0 < x1) { x1 = cx0; cut = true; }
+      }
+    }
+    if (!cut) return false;
+    if (x1 <= x0 || y1 <= y0) return true;
+    const o = i * FLOATS;
+    data[o] = x0; data[o + 1] = y0; data[o + 2] = x1; data[o + 3] = y0;
+    data[o + 4] = x1; data[o + 5] = y1; data[o + 6] = x0; data[o + 7] = y1;
+    data[o + 8] = 1; data[o + 9] = 0; data[o + 10] = 0; data[o + 11] = 1; data[o + 12] = 0; data[o + 13] = 0;
+    rects[q + 1] = x0; rects[q + 2] = y0; rects[q + 3] = x1; rects[q + 4] = y1;
+    rects[q + 5] = Math.sign(rects[q + 5]) * (x1 - x0) * (y1 - y0);
+    return false;
+  }
+
   // `list` is the page's reader of the engine's draw list (drawlist.js).
   const m = new Float64Array(6);
   let width = 0, height = 0;
@@ -335,6 +466,7 @@ export function create(canvas, font) {
     for (let attempt = 0; attempt < 2; ++attempt) {
       used = 0;
       cover = 0;
+      rectCount = 0;
       atlasFull = false;
       for (let i = 0; i < list.count; ++i) {
         const c = list.at(i);
@@ -372,6 +504,7 @@ export function create(canvas, font) {
               // An opaque one over the whole canvas sets every pixel: what came before it
               // is not drawn.
               if (c.fillA >= 1 && x0 <= 0 && x1 >= w && y0 <= 0 && y1 >= h) cover = used - 1;
+              keepRect(used - 1, x0, y0, x1, y1, c.fillA >= 1, w, h);
               continue;
             }
           }
@@ -416,11 +549,15 @@ export function create(canvas, font) {
       ++generation;  // the atlas is full: start it again with this frame's labels
       shelfX = shelfY = shelfH = 0;
     }
+    cover = hideCovered(cover, w, h);
     if (w !== width || h !== height) {  // the state a frame sets only when it changes
       width = w;
       height = h;
       gl.viewport(0, 0, w, h);
       gl.uniform2f(uSize, w, h);
+      gl.useProgram(plain);
+      gl.uniform2f(uPlainSize, w, h);
+      gl.useProgram(program);
     }
     const ci = list.clear;
     gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
@@ -442,7 +579,19 @@ export function create(canvas, font) {
     room(cover + rows * ROW - used);
     gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, ROW * 6, rows, gl.RGBA, gl.FLOAT, data, cover * FLOATS);
     gl.activeTexture(gl.TEXTURE0);
-    gl.drawArrays(gl.TRIANGLES, 0, 6 * n);
+    // The large rectangles of whole pixels with the plain program, what lies between them with
+    // the full one, in their order.
+    let from = cover;
+    for (let r = 0; r < rectCount; ++r) {
+      const k = rects[6 * r];
+      if (k < from || Math.abs(rects[6 * r + 5]) < BIG) continue;
+      if (k > from) gl.drawArrays(gl.TRIANGLES, 6 * (from - cover), 6 * (k - from));
+      gl.useProgram(plain);
+      gl.drawArrays(gl.TRIANGLES, 6 * (k - cover), 6);
+      gl.useProgram(program);
+      from = k + 1;
+    }
+    if (used > from) gl.drawArrays(gl.TRIANGLES, 6 * (from - cover), 6 * (used - from));
   }
   return { name: 'webgl2', draw };
 }
