@@ -1,4 +1,5 @@
-// Draws the engine's draw list with WebGL2 in one draw call. Every command becomes instances
+// Draws the engine's draw list with WebGL2 in one draw call (and one more for each large
+// rectangle of whole pixels, whose plain shader fills faster). Every command becomes instances
 // of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
 // outlined by their distance to the edge in the fragment shader; polygons and meshes are
 // triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
