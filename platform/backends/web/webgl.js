@@ -1,28 +1,40 @@
-// Draws the engine's draw list with WebGL2 in one instanced draw call. Every command becomes
-// instances of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
+// Draws the engine's draw list with WebGL2 in one draw call (and one more for each large
+// rectangle of whole pixels, whose plain shader fills faster). Every command becomes instances
+// of one six-vertex quad: rectangles, rounded rectangles and ellipses are filled and
 // outlined by their distance to the edge in the fragment shader; polygons and meshes are
 // triangles (tessellated once per distinct outline and kept), their outlines quads with mitred
 // corners; texts are quads over an atlas of labels drawn once with the browser's fonts. A frame
-// uploads only one buffer of transforms, colours and boxes. create() gives null where WebGL2
-// is missing; hardware() tells whether it is worth using here.
+// uploads only one texture of transforms, colours and boxes, six texels for each instance,
+// which the vertices read by their number: a plain draw of six vertices an instance, not an
+// instanced one, which an emulated GPU (SwiftShader) sets up once for each instance, at about
+// ten microseconds each (a third of a frame's time with 80 bugs on the roaming stage).
+// create() gives null where WebGL2 is missing; hardware() tells whether it is worth using here.
 import { placeShape, placeText } from './layout.js';
 
 const FLOATS = 24;  // per instance: a(4) b(4) matrix(4) translation, kind, stroke width(4) fill(4) stroke(4)
 const SOLID = 0, BOX = 1, ELLIPSE = 2, TEXT = 3;
 const ATLAS = 2048, PAD = 3;
+const ROW = 256;  // instances a row of the instances' texture
 const MITER_LIMIT = 10;
+// Opaque rectangles of whole pixels that hide what lies under them (left out), and those drawn
+// with the plain program: a share of the canvas, and a size in pixels.
+const BIG_SHARE = 1 / 16, BIG = 65536;
 
 const VERTEX = `#version 300 es
   precision highp float;
-  in float a_vertex;
-  in vec4 i_a, i_b, i_m, i_t, i_fill, i_stroke;
+  uniform highp sampler2D u_instances;
   uniform vec2 u_size;
   out vec2 v_local;
   out vec4 v_a, v_b, v_fill, v_stroke;
   flat out int v_kind;
   out float v_strokeWidth;
   void main() {
-    int vid = int(a_vertex + 0.5);
+    // Six vertices an instance, its six vec4s in one row of the instances' texture.
+    int instance = gl_VertexID / 6, vid = gl_VertexID - instance * 6;
+    ivec2 at = ivec2((instance % ${ROW}) * 6, instance / ${ROW});
+    vec4 i_a = texelFetch(u_instances, at, 0), i_b = texelFetch(u_instances, at + ivec2(1, 0), 0);
+    vec4 i_m = texelFetch(u_instances, at + ivec2(2, 0), 0), i_t = texelFetch(u_instances, at + ivec2(3, 0), 0);
+    vec4 i_fill = texelFetch(u_instances, at + ivec2(4, 0), 0), i_stroke = texelFetch(u_instances, at + ivec2(5, 0), 0);
     int kind = int(i_t.z + 0.5);
     vec2 p;
     if (kind == ${SOLID}) {
@@ -92,6 +104,16 @@ const FRAGMENT = `#version 300 es
     }
     if (c.a <= 0.0) discard;
     o_color = c;
+  }`;
+
+// The fragment shader of large rectangles of whole pixels: their colour, as the one above
+// gives it for plain triangles, without the cost of its other kinds on every pixel.
+const PLAIN = `#version 300 es
+  precision highp float;
+  in vec4 v_fill;
+  out vec4 o_color;
+  void main() {
+    o_color = vec4(v_fill.rgb * v_fill.a, v_fill.a);
   }`;
 
 function compile(gl, type, source) {
@@ -195,36 +217,31 @@ export function create(canvas, font) {
   const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, premultipliedAlpha: true,
     preserveDrawingBuffer: false, powerPreference: 'high-performance' });
   if (!gl) return null;
-  let program;
+  let program, plain;
   try {
-    program = gl.createProgram();
-    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
-    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+    const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX);
+    const link = (fragment) => {
+      const p = gl.createProgram();
+      gl.attachShader(p, vertex);
+      gl.attachShader(p, compile(gl, gl.FRAGMENT_SHADER, fragment));
+      gl.linkProgram(p);
+      if (!gl.getProgramParameter(p, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(p));
+      return p;
+    };
+    program = link(FRAGMENT);
+    plain = link(PLAIN);
   } catch (e) {
     console.error('WEB: no WebGL2 drawing: ' + e.message);
     return null;
   }
+  gl.useProgram(plain);
+  const uPlainSize = gl.getUniformLocation(plain, 'u_size');
+  gl.uniform1i(gl.getUniformLocation(plain, 'u_instances'), 1);
   gl.useProgram(program);
   const uSize = gl.getUniformLocation(program, 'u_size');
   gl.uniform1i(gl.getUniformLocation(program, 'u_atlas'), 0);
-  const vao = gl.createVertexArray();
-  gl.bindVertexArray(vao);
-  const corners = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, corners);
-  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 1, 2, 3, 4, 5]), gl.STATIC_DRAW);
-  const aVertex = gl.getAttribLocation(program, 'a_vertex');
-  gl.enableVertexAttribArray(aVertex);
-  gl.vertexAttribPointer(aVertex, 1, gl.FLOAT, false, 0, 0);
-  const instances = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-  ['i_a', 'i_b', 'i_m', 'i_t', 'i_fill', 'i_stroke'].forEach((name, k) => {
-    const at = gl.getAttribLocation(program, name);
-    gl.enableVertexAttribArray(at);
-    gl.vertexAttribPointer(at, 4, gl.FLOAT, false, FLOATS * 4, k * 16);
-    gl.vertexAttribDivisor(at, 1);
-  });
+  gl.uniform1i(gl.getUniformLocation(program, 'u_instances'), 1);
+  gl.bindVertexArray(gl.createVertexArray());  // no attributes: the vertices read the instances' texture
   gl.enable(gl.BLEND);
   gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
 
@@ -274,7 +291,7 @@ export function create(canvas, font) {
     return e;
   }
 
-  let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0;
+  let data = new Float32Array(FLOATS * 1024), used = 0, capacity = 0, instances = null;
   function room(n) {
     if ((used + n) * FLOATS <= data.length) return;
     const bigger = new Float32Array(Math.max(data.length * 2, (used + n) * FLOATS));
@@ -331,6 +348,115 @@ export function create(canvas, font) {
   // every pixel wholly on one side of it.
   const whole = (v, size) => v <= 0 || v >= size || Math.abs(v - Math.round(v)) < 1e-3;
 
+  // The upright rectangles of whole pixels a frame draws as plain triangles, six numbers each:
+  // the instance, its pixels [x0, x1) x [y0, y1) on the canvas, and its size in pixels
+  // (negative when it is translucent).
+  let rects = new Float64Array(6 * 64), rectCount = 0;
+  function keepRect(instance, x0, y0, x1, y1, opaque, w, h) {
+    if (6 * (rectCount + 1) > rects.length) {
+      const bigger = new Float64Array(rects.length * 2);
+      bigger.set(rects);
+      rects = bigger;
+    }
+    const r = 6 * rectCount++;
+    x0 = Math.max(0, Math.round(x0)); x1 = Math.min(w, Math.round(x1));
+    y0 = Math.max(0, Math.round(y0)); y1 = Math.min(h, Math.round(y1));
+    rects[r] = instance; rects[r + 1] = x0; rects[r + 2] = y0; rects[r + 3] = x1; rects[r + 4] = y1;
+    const size = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    rects[r + 5] = opaque ? size : -size;
+  }
+  // The pixel bounds of instance `o` (its first float) on a canvas w x h, a pixel wider on
+  // every side than the quad the vertex shader makes of it, in bx0 by0 bx1 by1.
+  let bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  function corner(px, py, o, first) {
+    const x = data[o + 8] * px + data[o + 10] * py + data[o + 12], y = data[o + 9] * px + data[o + 11] * py + data[o + 13];
+    if (first) { bx0 = bx1 = x; by0 = by1 = y; return; }
+    if (x < bx0) bx0 = x; else if (x > bx1) bx1 = x;
+    if (y < by0) by0 = y; else if (y > by1) by1 = y;
+  }
+  function bounds(o, w, h) {
+    const kind = data[o + 14];
+    if (kind === SOLID) {
+      corner(data[o], data[o + 1], o, true); corner(data[o + 2], data[o + 3], o, false);
+      corner(data[o + 4], data[o + 5], o, false); corner(data[o + 6], data[o + 7], o, false);
+    } else {
+      let x = data[o], y = data[o + 1], bw = data[o + 2], bh = data[o + 3];
+      if (kind !== TEXT) {
+        const scale = Math.min(Math.hypot(data[o + 8], data[o + 9]), Math.hypot(data[o + 10], data[o + 11]));
+        const margin = data[o + 15] * 0.5 + 1.5 / Math.max(scale, 1e-6);
+        x -= margin; y -= margin; bw += 2 * margin; bh += 2 * margin;
+      }
+      corner(x, y, o, true); corner(x + bw, y, o, false); corner(x + bw, y + bh, o, false); corner(x, y + bh, o, false);
+    }
+    bx0 = Math.max(0, bx0 - 1); by0 = Math.max(0, by0 - 1); bx1 = Math.min(w, bx1 + 1); by1 = Math.min(h, by1 + 1);
+  }
+  // Leaves out what the large opaque rectangles of whole pixels hide: an instance before one
+  // of them that lies wholly inside it, and the part of such a rectangle drawn earlier that a
+  // later one covers across its whole width or height (what is left is drawn in pixels). The
+  // picture is the same: those pixels take the opaque colour whatever was under it. Gives the
+  // first instance to draw; the kept ones before the last such rectangle move up to it.
+  const occluders = new Int32Array(16);
+  function hideCovered(cover, w, h) {
+    let count = 0;
+    for (let r = 0; r < rectCount; ++r) {
+      if (rects[6 * r] <= cover || rects[6 * r + 5] < BIG_SHARE * w * h) continue;
+      if (count === occluders.length) occluders.copyWithin(0, 1, count--);
+      occluders[count++] = r;
+    }
+    if (!count) return cover;
+    const last = rects[6 * occluders[count - 1]];
+    let to = last, r = rectCount - 1;
+    for (let i = last - 1; i >= cover; --i) {
+      while (r >= 0 && rects[6 * r] > i) --r;
+      const o = i * FLOATS, isRect = r >= 0 && rects[6 * r] === i;
+      bounds(o, w, h);
+      let hidden = false;
+      for (let k = count - 1; k >= 0 && !hidden; --k) {
+        const q = 6 * occluders[k];
+        if (rects[q] <= i) {
+          if (rects[q] < 0) continue;  // left out itself: what it hides lies under a later one
+          break;
+        }
+        hidden = bx0 >= rects[q + 1] && by0 >= rects[q + 2] && bx1 <= rects[q + 3] && by1 <= rects[q + 4];
+      }
+      if (!hidden && isRect) hidden = trim(6 * r, i, count);
+      if (hidden) {
+        if (isRect) rects[6 * r] = -1;
+        continue;
+      }
+      if (--to !== i) {
+        data.copyWithin(to * FLOATS, o, o + FLOATS);
+        if (isRect) rects[6 * r] = to;
+      }
+    }
+    return to;
+  }
+  // Cuts the rectangle rects[q...] (instance i) by the occluders after it; true when nothing
+  // of it is left.
+  function trim(q, i, count) {
+    let x0 = rects[q + 1], y0 = rects[q + 2], x1 = rects[q + 3], y1 = rects[q + 4];
+    let cut = false;
+    for (let k = 0; k < count; ++k) {
+      const c = 6 * occluders[k];
+      if (rects[c] <= i) continue;
+      const cx0 = rects[c + 1], cy0 = rects[c + 2], cx1 = rects[c + 3], cy1 = rects[c + 4];
+      if (cx0 <= x0 && cx1 >= x1) {
+        if (cy0 <= y0 && cy1 > y0) { y0 = Math.min(cy1, y1); cut = true; } else if (cy1 >= y1 && cy0 < y1) { y1 = cy0; cut = true; }
+      } else if (cy0 <= y0 && cy1 >= y1) {
+        if (cx0 <= x0 && cx1 > x0) { x0 = Math.min(cx1, x1); cut = true; } else if (cx1 >= x1 && cx0 < x1) { x1 = cx0; cut = true; }
+      }
+    }
+    if (!cut) return false;
+    if (x1 <= x0 || y1 <= y0) return true;
+    const o = i * FLOATS;
+    data[o] = x0; data[o + 1] = y0; data[o + 2] = x1; data[o + 3] = y0;
+    data[o + 4] = x1; data[o + 5] = y1; data[o + 6] = x0; data[o + 7] = y1;
+    data[o + 8] = 1; data[o + 9] = 0; data[o + 10] = 0; data[o + 11] = 1; data[o + 12] = 0; data[o + 13] = 0;
+    rects[q + 1] = x0; rects[q + 2] = y0; rects[q + 3] = x1; rects[q + 4] = y1;
+    rects[q + 5] = Math.sign(rects[q + 5]) * (x1 - x0) * (y1 - y0);
+    return false;
+  }
+
   // `list` is the page's reader of the engine's draw list (drawlist.js).
   const m = new Float64Array(6);
   let width = 0, height = 0;
@@ -341,6 +467,7 @@ export function create(canvas, font) {
     for (let attempt = 0; attempt < 2; ++attempt) {
       used = 0;
       cover = 0;
+      rectCount = 0;
       atlasFull = false;
       for (let i = 0; i < list.count; ++i) {
         const c = list.at(i);
@@ -378,6 +505,7 @@ export function create(canvas, font) {
               // An opaque one over the whole canvas sets every pixel: what came before it
               // is not drawn.
               if (c.fillA >= 1 && x0 <= 0 && x1 >= w && y0 <= 0 && y1 >= h) cover = used - 1;
+              keepRect(used - 1, x0, y0, x1, y1, c.fillA >= 1, w, h);
               continue;
             }
           }
@@ -422,24 +550,49 @@ export function create(canvas, font) {
       ++generation;  // the atlas is full: start it again with this frame's labels
       shelfX = shelfY = shelfH = 0;
     }
+    cover = hideCovered(cover, w, h);
     if (w !== width || h !== height) {  // the state a frame sets only when it changes
       width = w;
       height = h;
       gl.viewport(0, 0, w, h);
       gl.uniform2f(uSize, w, h);
+      gl.useProgram(plain);
+      gl.uniform2f(uPlainSize, w, h);
+      gl.useProgram(program);
     }
     const ci = list.clear;
     gl.clearColor(f32[ci], f32[ci + 1], f32[ci + 2], 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
     // Nothing to upload when nothing shows: a source length of 0 would mean the whole array.
     if (used <= cover) return;
-    gl.bindBuffer(gl.ARRAY_BUFFER, instances);
-    if (used * FLOATS > capacity) {
-      capacity = data.length;
-      gl.bufferData(gl.ARRAY_BUFFER, capacity * 4, gl.DYNAMIC_DRAW);
+    const n = used - cover, rows = Math.ceil(n / ROW);
+    gl.activeTexture(gl.TEXTURE1);
+    if (rows > capacity) {
+      capacity = Math.max(rows, capacity * 2);
+      if (instances) gl.deleteTexture(instances);
+      instances = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, instances);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA32F, ROW * 6, capacity);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
     }
-    gl.bufferSubData(gl.ARRAY_BUFFER, 0, data, cover * FLOATS, (used - cover) * FLOATS);
-    gl.drawArraysInstanced(gl.TRIANGLES, 0, 6, used - cover);
+    // Whole rows: the last one's tail past `used` is never read.
+    room(cover + rows * ROW - used);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, ROW * 6, rows, gl.RGBA, gl.FLOAT, data, cover * FLOATS);
+    gl.activeTexture(gl.TEXTURE0);
+    // The large rectangles of whole pixels with the plain program, what lies between them with
+    // the full one, in their order.
+    let from = cover;
+    for (let r = 0; r < rectCount; ++r) {
+      const k = rects[6 * r];
+      if (k < from || Math.abs(rects[6 * r + 5]) < BIG) continue;
+      if (k > from) gl.drawArrays(gl.TRIANGLES, 6 * (from - cover), 6 * (k - from));
+      gl.useProgram(plain);
+      gl.drawArrays(gl.TRIANGLES, 6 * (k - cover), 6);
+      gl.useProgram(program);
+      from = k + 1;
+    }
+    if (used > from) gl.drawArrays(gl.TRIANGLES, 6 * (from - cover), 6 * (used - from));
   }
   return { name: 'webgl2', draw };
 }
