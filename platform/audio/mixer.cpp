@@ -106,6 +106,34 @@ void AudioMixer::apply(const AudioCommand& c, int sampleRate) {
 }
 
 namespace {
+// The clip's frame at `position` (between two frames, the linear blend of both; past the end,
+// the first frame when looping, else silence), as left and right for a clip of `cc` channels.
+inline void ReadFrame(const float* data, int cc, int64_t n, bool loop, double position, float& l, float& r) {
+  const int64_t i = static_cast<int64_t>(position);
+  const float frac = static_cast<float>(position - static_cast<double>(i));
+  l = data[i * cc];
+  r = cc == 2 ? data[i * cc + 1] : l;
+  if (frac != 0) {
+    int64_t j = i + 1;
+    if (j >= n) j = loop ? 0 : -1;
+    float l2 = j >= 0 ? data[j * cc] : 0.0f;
+    float r2 = j >= 0 ? (cc == 2 ? data[j * cc + 1] : l2) : 0.0f;
+    l += (l2 - l) * frac;
+    r += (r2 - r) * frac;
+  }
+}
+
+// Adds one frame to the output frame `o`: mono output hears both sides' mean; otherwise the
+// first two channels take left and right.
+inline void AddFrame(float* o, bool mono, float l, float r) {
+  if (mono) {
+    o[0] += (l + r) * 0.5f;
+  } else {
+    o[0] += l;
+    o[1] += r;
+  }
+}
+
 // One voice's samples from `f` on at a constant gain, `CC` channels in the clip and `OUT`
 // channels out (0: more than two, of which the first two are written); true when the clip
 // ended without looping (the voice is done). The arithmetic of each sample is the ramping
@@ -121,13 +149,7 @@ bool MixSteady(const float* data, int64_t n, bool loop, double step, double& pos
     for (; f < frames; ++f) {
       float l = data[i * CC] * gain;
       float r = (CC == 2 ? data[i * CC + 1] : data[i * CC]) * gain;
-      float* o = out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels);
-      if (OUT == 1) {
-        o[0] += (l + r) * 0.5f;
-      } else {
-        o[0] += l;
-        o[1] += r;
-      }
+      AddFrame(out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels), OUT == 1, l, r);
       if (++i >= n) {
         if (!loop) {
           ended = true;
@@ -140,27 +162,9 @@ bool MixSteady(const float* data, int64_t n, bool loop, double step, double& pos
     return ended;
   }
   for (; f < frames; ++f) {
-    const int64_t i = static_cast<int64_t>(position);
-    const float frac = static_cast<float>(position - static_cast<double>(i));
-    float l = data[i * CC];
-    float r = CC == 2 ? data[i * CC + 1] : l;
-    if (frac != 0) {
-      int64_t j = i + 1;
-      if (j >= n) j = loop ? 0 : -1;
-      float l2 = j >= 0 ? data[j * CC] : 0.0f;
-      float r2 = j >= 0 ? (CC == 2 ? data[j * CC + 1] : l2) : 0.0f;
-      l += (l2 - l) * frac;
-      r += (r2 - r) * frac;
-    }
-    l *= gain;
-    r *= gain;
-    float* o = out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels);
-    if (OUT == 1) {
-      o[0] += (l + r) * 0.5f;
-    } else {
-      o[0] += l;
-      o[1] += r;
-    }
+    float l, r;
+    ReadFrame(data, CC, n, loop, position, l, r);
+    AddFrame(out + static_cast<ptrdiff_t>(f) * (OUT ? OUT : channels), OUT == 1, l * gain, r * gain);
     position += step;
     if (position >= static_cast<double>(n)) {
       if (!loop) return true;
@@ -211,27 +215,9 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames, int channels, int sa
       return;
     }
     if (v.gain == target) break;  // the rest of the block is at this gain
-    const int64_t i = static_cast<int64_t>(v.position);
-    const float frac = static_cast<float>(v.position - static_cast<double>(i));
-    int64_t j = i + 1;
-    if (j >= n) j = v.loop ? 0 : -1;
-    float l = data[i * cc];
-    float r = cc == 2 ? data[i * cc + 1] : l;
-    if (frac != 0) {
-      float l2 = j >= 0 ? data[j * cc] : 0.0f;
-      float r2 = j >= 0 ? (cc == 2 ? data[j * cc + 1] : l2) : 0.0f;
-      l += (l2 - l) * frac;
-      r += (r2 - r) * frac;
-    }
-    l *= v.gain;
-    r *= v.gain;
-    float* o = out + static_cast<ptrdiff_t>(f) * channels;
-    if (channels == 1) {
-      o[0] += (l + r) * 0.5f;
-    } else {
-      o[0] += l;
-      o[1] += r;
-    }
+    float l, r;
+    ReadFrame(data, cc, n, v.loop, v.position, l, r);
+    AddFrame(out + static_cast<ptrdiff_t>(f) * channels, channels == 1, l * v.gain, r * v.gain);
     v.position += step;
     if (v.position >= static_cast<double>(n)) {
       if (!v.loop) {
