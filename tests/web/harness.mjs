@@ -103,3 +103,16 @@ export async function until(page, probe, arg, what, timeout = 15000) {
     throw new Error(`timed out waiting for ${what}`);
   }
 }
+
+// Where an object is on the page once it is there and active.
+export async function find(page, ref) {
+  await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref + ' on screen');
+  return page.evaluate((r) => window.alienlab.locate(r), ref);
+}
+// A tap of the touch screen on an object, once it is there and active.
+export async function tap(page, ref) {
+  const [x, y] = await find(page, ref);
+  await page.touchscreen.tap(x, y);
+}
+// Waits until the page's trace holds `text`.
+export const seen = (page, text) => until(page, (t) => window.alienlab.trace().includes(t), text, `"${text}" in the trace`);

@@ -4,21 +4,11 @@
 // stops its frames, links open in play and never in a replay, the player's trace stays small,
 // and once visited the site plays offline.
 import assert from 'node:assert/strict';
-import { setUp, run, newPage, events, until, sleep, site } from './harness.mjs';
+import { setUp, run, newPage, events, until, sleep, site, find, tap, seen } from './harness.mjs';
 
 const env = await setUp();
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// Where an object is on the page once it is there and active.
-async function find(page, ref) {
-  await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref + ' on screen');
-  return page.evaluate((r) => window.alienlab.locate(r), ref);
-}
-const seen = (page, text) => until(page, (t) => window.alienlab.trace().includes(t), text, `"${text}" in the trace`);
-async function tap(page, ref) {
-  const [x, y] = await find(page, ref);
-  await page.touchscreen.tap(x, y);
-}
 // A finger held down for `seconds`, through the browser's own touch input.
 async function hold(page, cdp, [x, y], seconds) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { setUp, run, newPage, events, until, sleep, firstDifference, nativeBinary } from './harness.mjs';
+import { setUp, run, newPage, events, until, sleep, firstDifference, nativeBinary, find, tap, seen } from './harness.mjs';
 
 const env = await setUp();
 // An Android phone in Japanese: a device name with a blank, a language of its own.
@@ -23,15 +23,6 @@ const setVisibility = (page, state) => page.evaluate((s) => {
   document.dispatchEvent(new Event('visibilitychange'));
 }, state);
 
-async function find(page, ref) {
-  await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref + ' on screen');
-  return page.evaluate((r) => window.alienlab.locate(r), ref);
-}
-const seen = (page, text) => until(page, (t) => window.alienlab.trace().includes(t), text, `"${text}" in the trace`);
-async function tap(page, ref) {
-  const [x, y] = await find(page, ref);
-  await page.touchscreen.tap(x, y);
-}
 
 // The recording replayed by the native runner with nothing but its own options line.
 function replay(recording) {

@@ -3,18 +3,12 @@
 // trace byte for byte.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { setUp, run, newPage, nativeRun, events, firstDifference, until, sleep, testDir } from './harness.mjs';
+import { setUp, run, newPage, nativeRun, events, firstDifference, until, sleep, testDir, tap, seen } from './harness.mjs';
 
 const env = await setUp();
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   locale: 'en-US' };
 
-async function tap(page, ref) {
-  await until(page, (r) => window.alienlab.active(r) && window.alienlab.locate(r) !== null, ref, ref + ' on screen');
-  const [x, y] = await page.evaluate((r) => window.alienlab.locate(r), ref);
-  await page.touchscreen.tap(x, y);
-}
-const seen = (page, text) => until(page, (t) => window.alienlab.trace().includes(t), text, `"${text}" in the trace`);
 
 await run(env, [
   ["the player's page has no store: the funds button shows that giving is not possible", async () => {
